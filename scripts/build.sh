@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: build.sh [release|asan|fuzz]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-release}
+case "$kind" in
+  release) dir=build; opts=() ;;
+  asan)    dir=build-asan; opts=(-DXL_SANITIZE=ON -DXL_BENCH=OFF -DXL_INTEROP=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  fuzz)    dir=build-fuzz; opts=(-DXL_FUZZ=ON -DXL_SANITIZE=ON -DXL_BENCH=OFF -DXL_INTEROP=OFF
+                                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  *) echo "usage: $0 [release|asan|fuzz]" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" -G Ninja "${opts[@]}" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"

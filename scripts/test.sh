@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds every configuration and runs the whole
+# suite: unit and plug-in tests, interoperability tests, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and short fuzzing runs.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh || exit 1
+jobs=$(nproc)
+passed=0; failed=0; status=0
+
+count() { # adds the counts of a ctest summary
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  [ -n "$line" ] || return 0
+  local f t
+  f=$(sed -E 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+  t=$(sed -E 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+  passed=$((passed + t - f)); failed=$((failed + f))
+}
+
+run_suite() { # build dir, ctest label args...
+  local dir=$1; shift
+  local log; log=$(mktemp)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 "$@") 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  count "$log"; rm -f "$log"
+}
+
+scripts/build.sh release || exit 1
+run_suite build
+
+scripts/build.sh asan || exit 1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan
+
+if scripts/build.sh fuzz; then
+  for fuzzer in build-fuzz/tests/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    corpus="tests/fuzz/corpus/$(basename "$fuzzer")"
+    mkdir -p "build-fuzz/corpus-$(basename "$fuzzer")"
+    echo "fuzzing $(basename "$fuzzer") for 60 s"
+    if "$fuzzer" -max_total_time=60 -rss_limit_mb=2048 -timeout=10 \
+        "build-fuzz/corpus-$(basename "$fuzzer")" $( [ -d "$corpus" ] && echo "$corpus" ) \
+        >"build-fuzz/$(basename "$fuzzer").log" 2>&1; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1)); status=1
+      tail -n 40 "build-fuzz/$(basename "$fuzzer").log"
+    fi
+  done
+else
+  status=1
+fi
+
+echo "suite: $passed passed, $failed failed"
+exit $status
