@@ -254,35 +254,4 @@ bool encodeRk(double value, std::uint32_t& rk) {
   return tryEncode(value, 0) || tryEncode(value * 100, 1);
 }
 
-std::u16string toUtf16(std::u32string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (char32_t cp : s) {
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000) ? u'\uFFFD' : static_cast<char16_t>(cp));
-    }
-  }
-  return out;
-}
-
-std::u32string toUtf32(std::u16string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
-    out.push_back(cp);
-  }
-  return out;
-}
-
 }  // namespace xl::xls

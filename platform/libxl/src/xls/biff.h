@@ -245,9 +245,4 @@ double decodeRk(std::uint32_t rk);
 // True, with the encoding, when the number survives RK exactly.
 bool encodeRk(double value, std::uint32_t& rk);
 
-// Texts of the model (UTF-32) <-> file texts (UTF-16); unpaired surrogates
-// and values beyond Unicode become U+FFFD.
-std::u16string toUtf16(std::u32string_view text);
-std::u32string toUtf32(std::u16string_view text);
-
 }  // namespace xl::xls
