@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
+
+#include <CoreServices/CoreServices.h>
 
 #include "internal.h"
 
@@ -286,9 +287,11 @@ void sYield() {
   if (h.runtime.options().onYield) h.runtime.options().onYield();
 }
 
-// The system's file reference record is filled by the platform layer; until
-// it is there, no reference can be made and the plug-in sees no path.
-bool makeReference(const std::string& path, void* fsRef) { return false; }
+// The reference record is the platform layer's; it exists only for an
+// existing file or folder.
+bool makeReference(const std::string& path, void* fsRef) {
+  return FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), static_cast<FSRef*>(fsRef), nullptr) == noErr;
+}
 
 signed char sFSRefFromFolderItem(void* item, void* fsRef, void* nameRecord) {
   ENTER("REALFSRefFromFolderItem");
