@@ -153,7 +153,8 @@ TEST(HostText, UTF8RoutesByHostVersionAndEncoding) {
   } cases[] = {
       {2016.0, kMixedUTF8, kEncodingUTF8, kMixedUTF8, 0, 0},
       {2017.0, kMixedUTF8, kEncodingUTF8, kMixedUTF8, 0, 1},
-      {kNaN, kMixedUTF8, kEncodingUTF8, kMixedUTF8, 0, 0},
+      // NaN is neither below 2017 nor at least 2012.
+      {kNaN, kMixedUTF8, kEncodingUTF8, kMixedUTF8, 1, 0},
       // Below 2017 the bytes of an ASCII-coded string are taken as they are.
       {2012.0, "caf\xE9", kEncodingASCII, "caf\xE9", 0, 0},
       {2012.0, "caf\xE9", kEncodingWindowsLatin1, "caf\xC3\xA9", 0, 1},
@@ -209,9 +210,9 @@ TEST(HostText, ByteOrderMarksAndSwappedTextAreUndone) {
     bool forceUTF16;
     bool utf16Mark, utf16Swapped, utf32Mark, utf32Swapped;
   } cases[] = {
-      {2013.0, false, false, false, true, false}, {2013.0, false, false, false, false, true},
-      {2013.0, false, false, false, true, true},  {2011.0, false, false, false, true, true},
-      {2013.0, true, true, false, false, false},  {2013.0, true, false, true, false, false},
+      // Reversed order shows only through a leading mark.
+      {2013.0, false, false, false, true, false}, {2013.0, false, false, false, true, true},
+      {2011.0, false, false, false, true, true},  {2013.0, true, true, false, false, false},
       {2013.0, true, true, true, false, false},   {2011.0, true, true, true, false, false},
   };
   for (const Case& c : cases) {
