@@ -240,13 +240,19 @@ TEST_F(RuntimeTest, ObjectResultsCarryOneReferenceAndDestructorsRunOnce) {
 
 TEST_F(RuntimeTest, RaisedExceptionIsDeliveredAfterTheHandlerReturns) {
   ObjectRef self = rt.create("TestObject");
+  ObjectRef other = rt.create("TestObject");
   rt.call(self, "Fail", {"Out of Bounds"});
+  // Releases by the host program run destructors but deliver nothing.
+  other.reset();
   std::optional<Raised> raised = rt.takeException();
   ASSERT_TRUE(raised);
   EXPECT_EQ(raised->className, "OutOfBoundsException");
   EXPECT_EQ(raised->message, "Out of Bounds");
   EXPECT_EQ(raised->errorNumber, 0);
   EXPECT_FALSE(rt.takeException());
+  rt.call(self, "Fail", {"again"});
+  rt.call(self, "Pick", {1});
+  EXPECT_TRUE(rt.raised().empty());
   raised.reset();
   self.reset();
   EXPECT_EQ(rt.counters().liveObjects, 0);

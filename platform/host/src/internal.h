@@ -119,14 +119,17 @@ struct Runtime::Impl {
 
 // Entered around every call into the plug-in: makes the runtime current and
 // delivers the exceptions armed during the outermost call.
+// Releases and destructors run by the host program pass deliver = false, so
+// that they leave the exceptions of the last call in place.
 class PluginCall {
  public:
-  explicit PluginCall(Runtime& runtime);
+  explicit PluginCall(Runtime& runtime, bool deliver = true);
   ~PluginCall();
 
  private:
   Runtime& runtime_;
   Runtime* previous_;
+  bool delivers_;
 };
 
 void discardAll(Runtime::Impl& impl);

@@ -20,8 +20,9 @@ Runtime* Runtime::current() { return gCurrent; }
 
 void makeCurrent(Runtime* runtime) { gCurrent = runtime; }
 
-PluginCall::PluginCall(Runtime& runtime) : runtime_(runtime), previous_(gCurrent) {
+PluginCall::PluginCall(Runtime& runtime, bool deliver) : runtime_(runtime), previous_(gCurrent) {
   gCurrent = &runtime;
+  delivers_ = deliver && runtime.impl().depth == 0;
   if (runtime.impl().depth++ == 0) {
     runtime.impl().pending.clear();
     runtime.impl().pluginThread = std::this_thread::get_id();
@@ -30,7 +31,7 @@ PluginCall::PluginCall(Runtime& runtime) : runtime_(runtime), previous_(gCurrent
 
 PluginCall::~PluginCall() {
   Runtime::Impl& impl = runtime_.impl();
-  if (--impl.depth == 0) {
+  if (--impl.depth == 0 && delivers_) {
     // Delivered only now that the handler has returned.
     runtime_.raised_ = std::move(impl.pending);
     impl.pending.clear();
@@ -137,7 +138,7 @@ void Runtime::Impl::destroy(void* object) {
   ObjectInfo* info = objectInfo(object);
   info->destroying = true;
   if (info->cls && info->cls->destructor) {
-    PluginCall call(runtime);
+    PluginCall call(runtime, false);
     reinterpret_cast<void (*)(void*)>(info->cls->destructor)(object);
   }
   std::vector<void*> elements = std::move(info->elements);
@@ -205,7 +206,7 @@ void ObjectRef::reset() {
   if (void* object = object_) {
     object_ = nullptr;
     Runtime::Impl* impl = implOf(object, false);
-    PluginCall call(impl->runtime);
+    PluginCall call(impl->runtime, false);
     impl->unlockObject(object);
   }
 }

@@ -34,7 +34,7 @@ Runtime::Runtime(Options options) : options_(std::move(options)), impl_(new Impl
 Runtime::~Runtime() {
   Runtime* previous = current();
   {
-    PluginCall call(*this);
+    PluginCall call(*this, false);
     raised_.clear();
     discardAll(*impl_);
   }
@@ -119,7 +119,7 @@ void Runtime::Impl::registerClass(Word* w) {
 }
 
 ObjectRef Runtime::instance(const std::string& className) {
-  PluginCall call(*this);
+  PluginCall call(*this, false);
   void* object = impl_->newObject(className, false);
   if (!object) throw HostError("no class " + className);
   return ObjectRef::adopt(object);
@@ -290,7 +290,7 @@ void Runtime::set(const ObjectRef& self, const std::string& property, const std:
       if (type.base == TypeSpec::Integer) {
         *field = static_cast<Word>(value.integer());
       } else {
-        PluginCall call(*this);
+        PluginCall call(*this, false);
         void* old = reinterpret_cast<void*>(*field);
         if (value.object()) impl_->lockObject(value.object().get());
         *field = reinterpret_cast<Word>(value.object().get());
