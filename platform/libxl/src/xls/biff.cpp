@@ -99,8 +99,10 @@ std::size_t Cursor::nextBreak() const {
   return it == b.end() ? data_.size() : *it;
 }
 
-std::u16string Cursor::string(std::size_t count, bool rich) {
+std::u16string Cursor::string(std::size_t count, bool rich, bool lenient) {
   std::u16string out;
+  // An empty string at the very end of a record may lack its flag byte.
+  if (count == 0 && remaining() == 0 && ok()) return out;
   std::uint8_t flags = u8();
   if (!ok()) return out;
   std::size_t runs = 0, ext = 0;
@@ -111,6 +113,7 @@ std::u16string Cursor::string(std::size_t count, bool rich) {
   if (!ok()) return out;
   // Every character needs at least one byte: a count the record cannot hold
   // is refused before anything is allocated for it.
+  if (lenient && breaks_->empty()) count = std::min(count, (flags & 0x01) ? remaining() / 2 : remaining());
   if (count > remaining()) {
     setError("string of " + std::to_string(count) + " characters runs beyond the record");
     return out;

@@ -118,12 +118,15 @@ class Cursor {
   }
 
   // XLUnicodeString (16-bit count) and ShortXLUnicodeString (8-bit count).
-  std::u16string string16() { return string(u16(), false); }
-  std::u16string string8() { return string(u8(), false); }
+  std::u16string string16() { return string(u16(), false, false); }
+  std::u16string string8() { return string(u8(), false, false); }
   // XLUnicodeStringNoCch: count given, flag byte and characters follow.
-  std::u16string stringNoCount(std::size_t count) { return string(count, false); }
+  std::u16string stringNoCount(std::size_t count) { return string(count, false, false); }
   // XLUnicodeRichExtendedString (shared strings): runs and phonetic data skipped.
-  std::u16string richString() { return string(u16(), true); }
+  std::u16string richString() { return string(u16(), true, false); }
+  // An XLUnicodeString that some writers count one character too long:
+  // cut at the end of the record instead of refusing it.
+  std::u16string string16Lenient() { return string(u16(), false, true); }
 
  private:
   bool need(std::size_t n) {
@@ -132,7 +135,7 @@ class Cursor {
     pos_ = data_.size();
     return false;
   }
-  std::u16string string(std::size_t count, bool rich);
+  std::u16string string(std::size_t count, bool rich, bool lenient);
   std::size_t nextBreak() const;  // offset of the next CONTINUE boundary after pos_
 
   std::span<const std::uint8_t> data_;
