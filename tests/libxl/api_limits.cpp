@@ -1,6 +1,7 @@
 // Bad input through the C interface: every case fails with its failure
-// result and a short ASCII message naming the problem, changes nothing, and
-// the next good call reads "ok" again.
+// result and a short ASCII message naming the problem, and the next good
+// call reads "ok" again. Each case ends with the refused call, so that its
+// message is the one checked; that nothing changed is checked separately.
 #include <gtest/gtest.h>
 #include <libxl.h>
 
@@ -89,25 +90,25 @@ std::vector<Case> cases() {
       {"format index out of range", true, [](Objects& o) { return p(xlBookFormatW(o.book, 1000)); }, 0, "index"},
       {"font index out of range", true, [](Objects& o) { return p(xlBookFontW(o.book, -1)); }, 0, "index"},
       {"rotation out of range", true, [](Objects& o) { return xlFormatSetRotationW(o.format, 200); }, 0, "rotation"},
-      {"unknown border style", true, [](Objects& o) { xlFormatSetBorderLeftW(o.format, 14); return double(xlFormatBorderLeftW(o.format)); }, 0, "border"},
+      {"unknown border style", true, [](Objects& o) { xlFormatSetBorderLeftW(o.format, 14); return 0.0; }, 0, "border"},
       {"unknown colour value", true, [](Objects& o) { xlFormatSetPatternForegroundColorW(o.format, 1000); return 0.0; }, 0, "colour"},
-      {"negative number format id", true, [](Objects& o) { xlFormatSetNumFormatW(o.format, -4); return double(xlFormatNumFormatW(o.format)); }, 0, "number format"},
+      {"negative number format id", true, [](Objects& o) { xlFormatSetNumFormatW(o.format, -4); return 0.0; }, 0, "number format"},
       {"empty custom number format", true, [](Objects& o) { return double(xlBookAddCustomNumFormatW(o.book, U"")); }, -1, "number format"},
       {"font size of zero", true, [](Objects& o) { xlFontSetSizeW(o.font, 0); return 0.0; }, 0, "size"},
       {"null font name", true, [](Objects& o) { return xlFontSetNameW(o.font, nullptr); }, 0, "name"},
-      {"unknown underline", true, [](Objects& o) { xlFontSetUnderlineW(o.font, 3); return double(xlFontUnderlineW(o.font)); }, 0, "underline"},
+      {"unknown underline", true, [](Objects& o) { xlFontSetUnderlineW(o.font, 3); return 0.0; }, 0, "underline"},
       {"colour component out of range", true, [](Objects& o) { xlSheetSetTabRgbColorW(o.sheet, 256, 0, 0); return 0.0; }, 0, "colour"},
       {"unpack of an unknown colour", true, [](Objects& o) { int r, g, b; xlBookColorUnpackW(o.book, -7, &r, &g, &b); return 0.0; }, 0, "colour"},
       // dates
       {"negative serial date", true, [](Objects& o) { int a[7]; return xlBookDateUnpackW(o.book, -0.5, a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6); }, 0, "date"},
       {"date after 9999", true, [](Objects& o) { return xlBookDatePackW(o.book, 10000, 1, 1, 0, 0, 0, 0); }, 0, "date"},
       // view and page setup
-      {"zoom of 5 percent", true, [](Objects& o) { xlSheetSetZoomW(o.sheet, 5); return double(xlSheetZoomW(o.sheet) == 5); }, 0, "zoom"},
-      {"negative margin", true, [](Objects& o) { xlSheetSetMarginLeftW(o.sheet, -1); return double(xlSheetMarginLeftW(o.sheet) < 0); }, 0, "margin"},
+      {"zoom of 5 percent", true, [](Objects& o) { xlSheetSetZoomW(o.sheet, 5); return 0.0; }, 0, "zoom"},
+      {"negative margin", true, [](Objects& o) { xlSheetSetMarginLeftW(o.sheet, -1); return 0.0; }, 0, "margin"},
       {"header over 255 characters", true, [](Objects& o) { return xlSheetSetHeaderW(o.sheet, std::u32string(256, U'h').c_str(), 0.3); }, 0, "header"},
-      {"negative print fit", true, [](Objects& o) { xlSheetSetPrintFitW(o.sheet, -1, 1); int w, h; return double(xlSheetGetPrintFitW(o.sheet, &w, &h)); }, 0, "fit"},
-      {"print area in the wrong order", true, [](Objects& o) { xlSheetSetPrintAreaW(o.sheet, 5, 1, 0, 0); int a, b, c, d; return double(xlSheetPrintAreaW(o.sheet, &a, &b, &c, &d)); }, 0, "area"},
-      {"split past the sheet", false, [](Objects& o) { xlSheetSplitW(o.sheet, 70000, 0); int r, c; return double(xlSheetSplitInfoW(o.sheet, &r, &c)); }, 0, "row"},
+      {"negative print fit", true, [](Objects& o) { xlSheetSetPrintFitW(o.sheet, -1, 1); return 0.0; }, 0, "fit"},
+      {"print area in the wrong order", true, [](Objects& o) { xlSheetSetPrintAreaW(o.sheet, 5, 1, 0, 0); return 0.0; }, 0, "area"},
+      {"split past the sheet", false, [](Objects& o) { xlSheetSplitW(o.sheet, 70000, 0); return 0.0; }, 0, "row"},
       {"page break past the sheet", false, [](Objects& o) { return xlSheetSetHorPageBreakW(o.sheet, 65536, 1); }, 0, "row"},
       {"page break index out of range", true, [](Objects& o) { return xlSheetGetVerPageBreakW(o.sheet, 0); }, -1, "index"},
       {"address of a negative row", true, [](Objects& o) { return p(xlSheetRowColToAddrW(o.sheet, -1, 0, 1, 1)); }, 0, "row"},
@@ -118,7 +119,7 @@ std::vector<Case> cases() {
       {"range name scope of a missing sheet", true, [](Objects& o) { return xlSheetSetNamedRangeW(o.sheet, U"Xy", 0, 0, 0, 0, 7); }, 0, "scope"},
       {"unknown range name", true, [](Objects& o) { int a, b, c, d; return xlSheetGetNamedRangeW(o.sheet, U"Nope", &a, &b, &c, &d, -2, nullptr); }, 0, "name"},
       {"named range index out of range", true, [](Objects& o) { int a, b, c, d; return p(xlSheetNamedRangeW(o.sheet, 0, &a, &b, &c, &d, nullptr, nullptr)); }, 0, "index"},
-      {"empty hyperlink", true, [](Objects& o) { xlSheetAddHyperlinkW(o.sheet, U"", 0, 0, 0, 0); return double(xlSheetHyperlinkSizeW(o.sheet)); }, 0, "hyperlink"},
+      {"empty hyperlink", true, [](Objects& o) { xlSheetAddHyperlinkW(o.sheet, U"", 0, 0, 0, 0); return 0.0; }, 0, "hyperlink"},
       {"hyperlink index out of range", true, [](Objects& o) { return xlSheetDelHyperlinkW(o.sheet, 0); }, 0, "index"},
       {"picture bytes of unknown type", true, [](Objects& o) { return double(xlBookAddPicture2W(o.book, "not a picture", 13)); }, -1, "picture"},
       {"null picture bytes", true, [](Objects& o) { return double(xlBookAddPicture2W(o.book, nullptr, 0)); }, -1, "picture"},
@@ -126,18 +127,18 @@ std::vector<Case> cases() {
          const char* data = "x"; unsigned size = 9;
          const int type = xlBookGetPictureW(o.book, 0, &data, &size);
          return data == nullptr && size == 0 ? double(type) : -2.0; }, 255, "index"},
-      {"placing a missing picture", true, [](Objects& o) { xlSheetSetPicture2W(o.sheet, 0, 0, 3, 10, 10, 0, 0, 0); return double(xlSheetPictureSizeW(o.sheet)); }, 0, "picture"},
+      {"placing a missing picture", true, [](Objects& o) { xlSheetSetPicture2W(o.sheet, 0, 0, 3, 10, 10, 0, 0, 0); return 0.0; }, 0, "picture"},
       {"picture from a missing file", true, [](Objects& o) { return double(xlBookAddPictureW(o.book, U"/nonexistent/picture.png")); }, -1, "open"},
       // filters
       {"filter column by a negative position", true, [](Objects& o) { return p(xlAutoFilterColumnByIndexW(o.filter, -1)); }, 0, "index"},
       {"filter column id past the columns", true, [](Objects& o) { return p(xlAutoFilterColumnW(o.filter, 20000)); }, 0, "column"},
       {"filter value index out of range", true, [](Objects& o) { return p(xlFilterColumnFilterW(o.column, 0)); }, 0, "index"},
-      {"custom filter with an unknown operator", true, [](Objects& o) { xlFilterColumnSetCustomFilterW(o.column, 9, U"1"); return double(xlFilterColumnFilterTypeW(o.column) != XL_FILTER_NOT_SET); }, 0, "operator"},
-      {"filter range in the wrong order", true, [](Objects& o) { xlAutoFilterSetRefW(o.filter, 9, 1, 0, 0); int a, b, c, d; return double(xlAutoFilterGetRefW(o.filter, &a, &b, &c, &d)); }, 0, "range"},
+      {"custom filter with an unknown operator", true, [](Objects& o) { xlFilterColumnSetCustomFilterW(o.column, 9, U"1"); return 0.0; }, 0, "operator"},
+      {"filter range in the wrong order", true, [](Objects& o) { xlAutoFilterSetRefW(o.filter, 9, 1, 0, 0); return 0.0; }, 0, "range"},
       {"validation over a bad range", true, [](Objects& o) { xlSheetAddDataValidationW(o.sheet, 1, 0, 5, 1, 0, 0, U"1", U"2"); return 0.0; }, 0, "range"},
       {"validation of an unknown type", true, [](Objects& o) { xlSheetAddDataValidationDoubleW(o.sheet, 8, 0, 0, 1, 0, 0, 1, 2); return 0.0; }, 0, "validation"},
       {"ignored error with unknown flags", true, [](Objects& o) { return xlSheetAddIgnoredErrorW(o.sheet, 0, 0, 1, 1, 256); }, 0, "flags"},
-      {"password over 255 characters", true, [](Objects& o) { xlSheetSetProtectExW(o.sheet, 1, std::u32string(256, U'p').c_str(), -1); return double(xlSheetProtectW(o.sheet)); }, 0, "password"},
+      {"password over 255 characters", true, [](Objects& o) { xlSheetSetProtectExW(o.sheet, 1, std::u32string(256, U'p').c_str(), -1); return 0.0; }, 0, "password"},
       {"non-ASCII locale", true, [](Objects& o) { return xlBookSetLocaleW(o.book, "caf\xc3\xa9"); }, 0, "locale"},
   };
 }

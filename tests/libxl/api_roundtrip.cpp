@@ -615,15 +615,19 @@ TEST(ApiRoundTrip, NamedRanges) {
   EXPECT_EQ((std::vector<int>{r1, r2, c1, c2, hidden}), (std::vector<int>{1, 2, 3, 4, 0}));
   EXPECT_EQ(xlSheetGetNamedRangeW(sheet, U"Local", &r1, &r2, &c1, &c2, 1, nullptr), 1);
   EXPECT_EQ(xlSheetGetNamedRangeW(sheet, U"Local", &r1, &r2, &c1, &c2, XL_SCOPE_WORKBOOK, nullptr), 0);
-  EXPECT_EQ(xlSheetNamedRangeSizeW(sheet), 2);
+  // A sheet enumerates its own names and the workbook's names that refer
+  // to it; "Local" belongs to T.
+  EXPECT_EQ(xlSheetNamedRangeSizeW(sheet), 1);
   const char32_t* name = xlSheetNamedRangeW(sheet, 0, &r1, &r2, &c1, &c2, &scope, &hidden);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(test::u32(name), U"Totals");
   EXPECT_EQ(scope, XL_SCOPE_WORKBOOK);
-  EXPECT_NE(xlSheetNamedRangeW(sheet, 1, &r1, &r2, &c1, &c2, nullptr, nullptr), nullptr);
+  EXPECT_EQ(xlSheetNamedRangeW(sheet, 1, &r1, &r2, &c1, &c2, nullptr, nullptr), nullptr);
   // Setting an existing name moves it.
   EXPECT_EQ(xlSheetSetNamedRangeW(sheet, U"totals", 5, 5, 5, 5, XL_SCOPE_WORKBOOK), 1);
-  EXPECT_EQ(xlSheetNamedRangeSizeW(sheet), 2);
+  EXPECT_EQ(xlSheetNamedRangeSizeW(sheet), 1);
+  EXPECT_EQ(xlSheetGetNamedRangeW(sheet, U"Totals", &r1, &r2, &c1, &c2, XL_SCOPE_WORKBOOK, nullptr), 1);
+  EXPECT_EQ(r1, 5);
   EXPECT_EQ(xlSheetDelNamedRangeW(sheet, U"Totals", XL_SCOPE_UNDEFINED), 1);
   EXPECT_EQ(xlSheetDelNamedRangeW(sheet, U"Totals", XL_SCOPE_UNDEFINED), 0);
   EXPECT_EQ(xlSheetNamedRangeSizeW(other), 1);  // T is the scope of "Local"
