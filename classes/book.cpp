@@ -3,6 +3,7 @@
 
 #include "binding.h"
 #include "classes.h"
+#include "host_values.h"
 #include "services.h"
 
 namespace {
@@ -15,8 +16,28 @@ void BookDestructor(REALobject self) {
   data->handle = nullptr;
 }
 
+// Both creation entries are required whichever kind is asked for; a failed
+// creation leaves the object without a library workbook and raises nothing.
+void BookConstructor(REALobject self, RBBoolean xml) {
+  if (!XL_ENTRY_BOUND(_xlCreateBookCW) || !XL_ENTRY_BOUND(_xlCreateXMLBookCW)) return;
+  InstanceData<XLSBookData>(self, XLSBookClass)->handle =
+      xml ? gBinding._xlCreateXMLBookCW() : gBinding._xlCreateBookCW();
+}
+
+REALstring BookErrorMessageW(REALobject self, RBWord) {
+  if (!XL_ENTRY_BOUND(_xlBookErrorMessageW)) return nullptr;
+  BookHandle book = InstanceData<XLSBookData>(self, XLSBookClass)->handle;
+  if (!book) return BuildASCIIString("No book.");
+  return BuildASCIIString(gBinding._xlBookErrorMessageW(book));
+}
+
 REALproperty properties[] = {
     HandleProperty(),
+    {.name = "ErrorMessage", .type = "string", .flags = kPropertyFlags, .getter = Handler(&BookErrorMessageW)},
+};
+
+REALmethodRecord methods[] = {
+    {Handler(&BookConstructor), nullptr, "Constructor(xml as boolean = false)", kMethodFlags, {}},
 };
 
 }  // namespace
@@ -28,5 +49,7 @@ REALclassDefinition XLSBookClass = {
     .destructor = &BookDestructor,
     .properties = properties,
     .propertyCount = std::size(properties),
+    .methods = methods,
+    .methodCount = std::size(methods),
     .flags = kClassFlags,
 };

@@ -1,7 +1,15 @@
 #include <cstddef>
+#include <string>
 
 #include "classes.h"
+#include "host_exceptions.h"
 #include "services.h"
+
+bool EntryBound(const void* entry, const char* entryName) {
+  if (entry) return true;
+  RaiseException("FunctionNotFoundException", (std::string(entryName) + " missing").c_str());
+  return false;
+}
 
 void ReleaseDependentData(REALobject self, const REALclassDefinition& cls) {
   auto* data = InstanceData<XLSDependentData>(self, cls);

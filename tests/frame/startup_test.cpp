@@ -128,8 +128,7 @@ TEST_P(DefinitionLayout, RecordsReadInWordsOfTheirLayout) {
     EXPECT_EQ(w[16], 0u);
     EXPECT_EQ(w[17], 0u);
     EXPECT_EQ(w[20], 0x4u);
-    ASSERT_EQ(w[8], cls.name == "XLBookQKT" ? w[8] : 2u) << cls.name;
-    ASSERT_GE(w[8], 1u);
+    ASSERT_EQ(w[8], 2u) << cls.name;
     const Word* handle = reinterpret_cast<const Word*>(w[7]);
     const Word* second = handle + GetParam().propertyWords;
     EXPECT_STREQ(text(handle[1]), "Handle");
@@ -138,13 +137,22 @@ TEST_P(DefinitionLayout, RecordsReadInWordsOfTheirLayout) {
     EXPECT_EQ(handle[4], ~Word{0});
     EXPECT_EQ(handle[5], ~Word{0});
     EXPECT_EQ(handle[6], 0u);
-    if (cls.name == "XLBookQKT") continue;
+    ASSERT_GE(w[10], 1u);
+    const Word* constructor = reinterpret_cast<const Word*>(w[9]);
+    if (cls.name == "XLBookQKT") {
+      EXPECT_STREQ(text(second[1]), "ErrorMessage");
+      EXPECT_STREQ(text(second[2]), "string");
+      EXPECT_NE(second[4], 0u);
+      EXPECT_NE(second[4], ~Word{0});
+      EXPECT_EQ(second[5], 0u);
+      EXPECT_STREQ(text(constructor[2]), "Constructor(xml as boolean = false)");
+      EXPECT_EQ(constructor[3], 0x4u);
+      continue;
+    }
     EXPECT_STREQ(text(second[1]), cls.name == "XLSheetQKT" ? "Book" : "Owner");
     EXPECT_EQ(second[4], ~Word{0});
     EXPECT_EQ(second[5], 0u);
     EXPECT_EQ(second[6], sizeof(Word));
-    ASSERT_GE(w[10], 1u);
-    const Word* constructor = reinterpret_cast<const Word*>(w[9]);
     EXPECT_STREQ(text(constructor[2]), "Constructor");
     EXPECT_EQ(constructor[3], 0x84u);
   }

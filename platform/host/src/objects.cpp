@@ -126,7 +126,11 @@ void Runtime::Impl::lockObject(void* object) {
 
 void Runtime::Impl::unlockObject(void* object) {
   ObjectInfo* info = objectInfo(object);
-  if (!info) return;
+  if (!info) {
+    // Already destroyed (or never an object): one release too many.
+    if (object) ++runtime.counters_.overReleases;
+    return;
+  }
   if (info->references <= 0) {
     ++runtime.counters_.overReleases;
     return;
@@ -157,7 +161,10 @@ void Runtime::Impl::lockString(void* string) {
 
 void Runtime::Impl::unlockString(void* string) {
   HostString* s = hostString(string);
-  if (!s) return;
+  if (!s) {
+    if (string) ++runtime.counters_.overReleases;
+    return;
+  }
   if (s->references <= 0) {
     ++runtime.counters_.overReleases;
     return;
@@ -209,6 +216,12 @@ void ObjectRef::reset() {
     PluginCall call(impl->runtime, false);
     impl->unlockObject(object);
   }
+}
+
+void* ObjectRef::release() {
+  void* object = object_;
+  object_ = nullptr;
+  return object;
 }
 
 std::string ObjectRef::className() const {

@@ -53,6 +53,9 @@ class ObjectRef {
   void* get() const { return object_; }
   explicit operator bool() const { return object_ != nullptr; }
   void reset();
+  // Gives up the reference without dropping it (for example to store it in
+  // an instance-data field by hand).
+  void* release();
   std::string className() const;  // "" for nil
   int32_t references() const;     // the object's reference count, 0 for nil
   // The plug-in's instance data (object + offset the host chose).

@@ -1,8 +1,34 @@
 #include "model/row_col.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace xl {
+
+int columnWidthPixels(double characters) {
+  if (characters <= 0) return 0;
+  const int mdw = kDigitWidthPixels;
+  if (characters < 1) return static_cast<int>(std::lround(characters * (mdw + 5)));
+  return static_cast<int>(std::lround(characters * mdw)) + 5;
+}
+
+double columnWidthFromPixels(int pixels) {
+  if (pixels <= 0) return 0;
+  const int mdw = kDigitWidthPixels;
+  if (pixels < mdw + 5) return static_cast<double>(pixels) / (mdw + 5);
+  return std::round((pixels - 5) * 100.0 / mdw) / 100;
+}
+
+double fileColumnWidth(double characters) {
+  if (characters <= 0) return 0;
+  const int px = columnWidthPixels(characters);
+  return std::trunc(static_cast<double>(px) / kDigitWidthPixels * 256) / 256;
+}
+
+double columnWidthFromFile(double fileWidth) {
+  if (fileWidth <= 0) return 0;
+  return columnWidthFromPixels(static_cast<int>(std::trunc(fileWidth * kDigitWidthPixels + 0.5)));
+}
 
 const RowInfo* RowRecords::find(int row) const {
   auto it = rows_.find(row);

@@ -1,6 +1,7 @@
-// Row records and column ranges. Column widths are characters of the
-// default font's digit width (as XLSX stores them; XLS keeps 1/256 of that);
-// row heights are points.
+// Row records and column ranges. Column widths are what Excel shows: the
+// number of '0' digits of the default font that fit (8.43 by default); the
+// files store the width with the cell padding included (XLSX width 9.140625,
+// XLS COLINFO 2340/256), see fileColumnWidth. Row heights are points.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,14 @@
 #include "model/range.h"
 
 namespace xl {
+
+// The default font's maximum digit width in pixels (Calibri 11, Arial 10).
+inline constexpr int kDigitWidthPixels = 7;
+// Shown width (characters) <-> pixels <-> the width the files store.
+int columnWidthPixels(double characters);
+double columnWidthFromPixels(int pixels);
+double fileColumnWidth(double characters);       // XLSX <col width>, XLS COLINFO / 256
+double columnWidthFromFile(double fileWidth);
 
 struct RowInfo {
   double height = -1;  // points; negative: the sheet's default height

@@ -287,14 +287,7 @@ Status Sheet::groupCols(int first, int last, bool collapsed) {
   return kOk;
 }
 
-int Sheet::colWidthPixels(int col) const {
-  if (colHidden(col)) return 0;
-  // Characters of the default font's maximum digit width (7 pixels for
-  // Calibri 11 and Arial 10), with the 5-pixel cell padding.
-  const double w = colWidth(col);
-  const int mdw = 7;
-  return w < 1 ? static_cast<int>(std::lround(w * (mdw + 5))) : static_cast<int>(std::trunc((256 * w + std::trunc(128.0 / mdw)) / 256 * mdw));
-}
+int Sheet::colWidthPixels(int col) const { return colHidden(col) ? 0 : columnWidthPixels(colWidth(col)); }
 
 int Sheet::rowHeightPixels(int row) const {
   if (rowHidden(row)) return 0;
