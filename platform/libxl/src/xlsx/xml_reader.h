@@ -31,6 +31,8 @@ class XmlAttrs {
     for (const char** p = a_; *p; p += 2) f(localName(p[0]), std::string_view(p[1]));
   }
   static std::string_view localName(const char* name);
+  // expat's name/value array, for the hot paths that scan it themselves.
+  const char** raw() const { return a_; }
 
  private:
   const char** a_;
