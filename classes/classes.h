@@ -1,0 +1,83 @@
+// The six host classes: their definitions, instance data and the pieces
+// every handler shares.
+#ifndef CLASSES_CLASSES_H
+#define CLASSES_CLASSES_H
+
+#include <libxl.h>
+
+#include "rb_plugin.h"
+
+extern REALclassDefinition XLSFilterColumnClass;
+extern REALclassDefinition XLSAutoFilterClass;
+extern REALclassDefinition XLSFormatClass;
+extern REALclassDefinition XLSFontClass;
+extern REALclassDefinition XLSSheetClass;
+extern REALclassDefinition XLSBookClass;
+
+// Instance data, at the object's address plus the offset the host wrote into
+// the class definition at registration.
+struct XLSBookData {
+  BookHandle handle;  // owned: released with the object
+};
+struct XLSSheetData {
+  SheetHandle handle;
+  REALobject book;  // one reference
+};
+struct XLSFormatData {
+  FormatHandle handle;
+  REALobject owner;  // the workbook or the worksheet; one reference
+};
+struct XLSFontData {
+  FontHandle handle;
+  REALobject owner;  // the workbook or the format; one reference
+};
+struct XLSAutoFilterData {
+  AutoFilterHandle handle;
+  REALobject sheet;  // one reference
+};
+struct XLSFilterColumnData {
+  FilterColumnHandle handle;
+  REALobject autoFilter;  // one reference
+};
+
+template <typename Data>
+Data* InstanceData(REALobject object, const REALclassDefinition& cls) {
+  return reinterpret_cast<Data*>(reinterpret_cast<unsigned char*>(object) + cls.dataOffset);
+}
+
+// Every dependent class keeps its owner in the word after the handle.
+struct XLSDependentData {
+  void* handle;
+  REALobject owner;
+};
+
+// Drops the owner reference of a dependent object and clears both words.
+void ReleaseDependentData(REALobject self, const REALclassDefinition& cls);
+
+// Flags of the empty constructor of the dependent classes and of every other
+// method record.
+constexpr RBWord kDependentConstructorFlags = 0x84;
+constexpr RBWord kMethodFlags = 0x4;
+constexpr RBWord kPropertyFlags = 0x6;
+constexpr RBWord kClassFlags = 0x4;
+
+// The constructor of the dependent classes: their objects come only from the
+// plug-in's factories, which fill the instance data themselves.
+void DependentConstructor(REALobject self);
+
+// Property records backed by an instance-data field that the host reads (and
+// for Handle also writes) itself.
+REALproperty HandleProperty();
+REALproperty OwnerProperty(const char* name, const char* type);
+
+// False, with "FunctionNotFoundException" "<entry> missing" raised, when a
+// binding-table entry is unbound (a library build loaded later lacks it).
+bool EntryBound(const void* entry, const char* entryName);
+#define XL_ENTRY_BOUND(entry) EntryBound(reinterpret_cast<const void*>(gBinding.entry), #entry)
+
+template <typename Fn>
+void* Handler(Fn* function) {
+  return reinterpret_cast<void*>(function);
+}
+
+#endif

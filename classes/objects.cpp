@@ -1,0 +1,45 @@
+#include <cstddef>
+#include <string>
+
+#include "classes.h"
+#include "host_exceptions.h"
+#include "services.h"
+
+bool EntryBound(const void* entry, const char* entryName) {
+  if (entry) return true;
+  RaiseException("FunctionNotFoundException", (std::string(entryName) + " missing").c_str());
+  return false;
+}
+
+void ReleaseDependentData(REALobject self, const REALclassDefinition& cls) {
+  auto* data = InstanceData<XLSDependentData>(self, cls);
+  if (REALobject owner = data->owner) {
+    data->owner = nullptr;
+    REALUnlockObject(owner);
+  }
+  data->handle = nullptr;
+}
+
+void DependentConstructor(REALobject) {}
+
+REALproperty HandleProperty() {
+  return REALproperty{.group = 0,
+                      .name = "Handle",
+                      .type = "Integer",
+                      .flags = kPropertyFlags,
+                      .getter = REALPropertyAccessField,
+                      .setter = REALPropertyAccessField,
+                      .param = offsetof(XLSDependentData, handle),
+                      .reserved = {}};
+}
+
+REALproperty OwnerProperty(const char* name, const char* type) {
+  return REALproperty{.group = 0,
+                      .name = name,
+                      .type = type,
+                      .flags = kPropertyFlags,
+                      .getter = REALPropertyAccessField,
+                      .setter = nullptr,
+                      .param = offsetof(XLSDependentData, owner),
+                      .reserved = {}};
+}

@@ -1,0 +1,279 @@
+#include "model/cell_store.h"
+
+#include <algorithm>
+
+namespace xl {
+
+namespace {
+constexpr std::uint64_t keyOf(int row, int col) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 16) | static_cast<std::uint16_t>(col);
+}
+bool keyLess(const Cell& c, std::uint64_t key) { return c.key() < key; }
+}  // namespace
+
+std::size_t CellStore::lowerBlock(std::uint64_t key) const {
+  // First block whose last key is >= key.
+  auto it = std::lower_bound(blocks_.begin(), blocks_.end(), key,
+                             [](const Block& b, std::uint64_t k) { return b.lastKey() < k; });
+  return static_cast<std::size_t>(it - blocks_.begin());
+}
+
+const Cell* CellStore::find(int row, int col) const { return const_cast<CellStore*>(this)->find(row, col); }
+
+Cell* CellStore::find(int row, int col) {
+  if (row < 0 || col < 0 || col > 0xFFFF || blocks_.empty()) return nullptr;
+  const std::uint64_t key = keyOf(row, col);
+  const std::size_t bi = lowerBlock(key);
+  if (bi == blocks_.size()) return nullptr;
+  auto& cells = blocks_[bi].cells;
+  auto it = std::lower_bound(cells.begin(), cells.end(), key, keyLess);
+  return (it != cells.end() && it->key() == key) ? &*it : nullptr;
+}
+
+void CellStore::noteColumn(int col) {
+  if (count_ == 1 && !colsDirty_) {
+    minCol_ = maxCol_ = col;
+    return;
+  }
+  if (col < minCol_) minCol_ = col;
+  if (col > maxCol_) maxCol_ = col;
+}
+
+Cell& CellStore::insertAt(int row, int col) {
+  const std::uint64_t key = keyOf(row, col);
+  Cell fresh{};
+  fresh.row = static_cast<std::uint32_t>(row);
+  fresh.col = static_cast<std::uint16_t>(col);
+  fresh.kind = static_cast<std::uint32_t>(CellKind::Blank);
+  // Fast path: after the last cell.
+  if (blocks_.empty() || blocks_.back().lastKey() < key) {
+    if (blocks_.empty() || blocks_.back().cells.size() >= kBlockCells) {
+      blocks_.emplace_back();
+      blocks_.back().cells.reserve(blocks_.size() == 1 ? 16 : kBlockCells);
+    }
+    blocks_.back().cells.push_back(fresh);
+    ++count_;
+    noteColumn(col);
+    return blocks_.back().cells.back();
+  }
+  std::size_t bi = lowerBlock(key);
+  auto* cells = &blocks_[bi].cells;
+  auto it = std::lower_bound(cells->begin(), cells->end(), key, keyLess);
+  if (it != cells->end() && it->key() == key) {
+    releaseValue(*it);
+    return *it;
+  }
+  if (cells->size() >= kBlockCells) {
+    // Split the full block in two halves and insert into the right one.
+    Block right;
+    const auto half = cells->begin() + static_cast<std::ptrdiff_t>(cells->size() / 2);
+    right.cells.reserve(kBlockCells);
+    right.cells.assign(half, cells->end());
+    cells->erase(half, cells->end());
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1, std::move(right));
+    if (blocks_[bi].lastKey() < key) ++bi;
+    cells = &blocks_[bi].cells;
+    it = std::lower_bound(cells->begin(), cells->end(), key, keyLess);
+  }
+  it = cells->insert(it, fresh);
+  ++count_;
+  noteColumn(col);
+  return *it;
+}
+
+void CellStore::releaseValue(Cell& c) {
+  if (c.type() == CellKind::Formula) {
+    formulas_[c.index] = Formula{};
+    freeFormulas_.push_back(c.index);
+  }
+  c.kind = static_cast<std::uint32_t>(CellKind::Blank);
+}
+
+std::uint32_t CellStore::allocFormula(Formula&& f) {
+  if (!freeFormulas_.empty()) {
+    const std::uint32_t i = freeFormulas_.back();
+    freeFormulas_.pop_back();
+    formulas_[i] = std::move(f);
+    return i;
+  }
+  formulas_.push_back(std::move(f));
+  return static_cast<std::uint32_t>(formulas_.size() - 1);
+}
+
+void CellStore::setNumber(int row, int col, double value, std::uint16_t format) {
+  Cell& c = insertAt(row, col);
+  c.number = value;
+  c.kind = static_cast<std::uint32_t>(CellKind::Number);
+  c.format = format;
+}
+
+void CellStore::setString(int row, int col, std::uint32_t sst, std::uint16_t format) {
+  Cell& c = insertAt(row, col);
+  c.number = 0;
+  c.index = sst;
+  c.kind = static_cast<std::uint32_t>(CellKind::String);
+  c.format = format;
+}
+
+void CellStore::setBoolean(int row, int col, bool value, std::uint16_t format) {
+  Cell& c = insertAt(row, col);
+  c.number = 0;
+  c.code = value ? 1 : 0;
+  c.kind = static_cast<std::uint32_t>(CellKind::Boolean);
+  c.format = format;
+}
+
+void CellStore::setError(int row, int col, int code, std::uint16_t format) {
+  Cell& c = insertAt(row, col);
+  c.number = 0;
+  c.code = code;
+  c.kind = static_cast<std::uint32_t>(CellKind::Error);
+  c.format = format;
+}
+
+void CellStore::setBlank(int row, int col, std::uint16_t format) {
+  Cell& c = insertAt(row, col);
+  c.number = 0;
+  c.kind = static_cast<std::uint32_t>(CellKind::Blank);
+  c.format = format;
+}
+
+void CellStore::setFormula(int row, int col, Formula formula, std::uint16_t format) {
+  // The formula is taken by value, so text that came from this very cell was
+  // copied before the cell's old formula is released.
+  Cell& c = insertAt(row, col);
+  const std::uint32_t i = allocFormula(std::move(formula));
+  c.number = 0;
+  c.index = i;
+  c.kind = static_cast<std::uint32_t>(CellKind::Formula);
+  c.format = format;
+}
+
+void CellStore::setFormat(int row, int col, std::uint16_t format) {
+  if (Cell* c = find(row, col)) {
+    c->format = format;
+    return;
+  }
+  setBlank(row, col, format);
+}
+
+void CellStore::dropEmptyBlocks() {
+  blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.cells.empty(); }),
+                blocks_.end());
+  if (count_ == 0) {
+    blocks_.clear();
+    formulas_.clear();
+    freeFormulas_.clear();
+    colsDirty_ = false;
+    minCol_ = 0, maxCol_ = -1;
+  }
+}
+
+bool CellStore::erase(int row, int col) {
+  if (row < 0 || col < 0 || col > 0xFFFF || blocks_.empty()) return false;
+  const std::uint64_t key = keyOf(row, col);
+  const std::size_t bi = lowerBlock(key);
+  if (bi == blocks_.size()) return false;
+  auto& cells = blocks_[bi].cells;
+  auto it = std::lower_bound(cells.begin(), cells.end(), key, keyLess);
+  if (it == cells.end() || it->key() != key) return false;
+  releaseValue(*it);
+  cells.erase(it);
+  --count_;
+  colsDirty_ = true;
+  if (cells.empty()) dropEmptyBlocks();
+  return true;
+}
+
+void CellStore::clear(const Range& r) {
+  if (blocks_.empty() || !r.valid()) return;
+  for (auto& b : blocks_) {
+    auto& cells = b.cells;
+    auto end = std::remove_if(cells.begin(), cells.end(), [&](Cell& c) {
+      if (!r.contains(static_cast<int>(c.row), c.col)) return false;
+      releaseValue(c);
+      return true;
+    });
+    count_ -= static_cast<std::size_t>(cells.end() - end);
+    cells.erase(end, cells.end());
+  }
+  colsDirty_ = true;
+  dropEmptyBlocks();
+}
+
+void CellStore::clearAll() {
+  blocks_.clear();
+  formulas_.clear();
+  freeFormulas_.clear();
+  count_ = 0;
+  minCol_ = 0, maxCol_ = -1;
+  colsDirty_ = false;
+}
+
+int CellStore::firstRow() const { return blocks_.empty() ? 0 : static_cast<int>(blocks_.front().cells.front().row); }
+int CellStore::lastRowBound() const {
+  return blocks_.empty() ? 0 : static_cast<int>(blocks_.back().cells.back().row) + 1;
+}
+
+void CellStore::recomputeColumns() const {
+  minCol_ = 0x7fffffff;
+  maxCol_ = -1;
+  forEach([&](const Cell& c) {
+    minCol_ = std::min<int>(minCol_, c.col);
+    maxCol_ = std::max<int>(maxCol_, c.col);
+  });
+  if (maxCol_ < 0) minCol_ = 0;
+  colsDirty_ = false;
+}
+
+int CellStore::firstCol() const {
+  if (count_ == 0) return 0;
+  if (colsDirty_) recomputeColumns();
+  return minCol_;
+}
+
+int CellStore::lastColBound() const {
+  if (count_ == 0) return 0;
+  if (colsDirty_) recomputeColumns();
+  return maxCol_ + 1;
+}
+
+bool CellStore::canShift(const Shift& s) const {
+  if (!s.inserting() || count_ == 0) return true;
+  if (s.axis == Axis::Rows) return lastRowBound() - 1 + static_cast<long long>(s.count) < s.limit || lastRowBound() - 1 < s.at;
+  if (lastColBound() - 1 < s.at) return true;
+  return lastColBound() - 1 + static_cast<long long>(s.count) < s.limit;
+}
+
+void CellStore::shift(const Shift& s) {
+  if (count_ == 0) return;
+  // Row shifts keep the row-major order; column shifts keep the order within
+  // each row, since every moved cell of a row moves by the same amount.
+  for (auto& b : blocks_) {
+    auto& cells = b.cells;
+    auto end = std::remove_if(cells.begin(), cells.end(), [&](Cell& c) {
+      int line = s.axis == Axis::Rows ? static_cast<int>(c.row) : c.col;
+      if (!shiftLine(line, s)) {
+        releaseValue(c);
+        return true;
+      }
+      if (s.axis == Axis::Rows) c.row = static_cast<std::uint32_t>(line);
+      else c.col = static_cast<std::uint16_t>(line);
+      return false;
+    });
+    count_ -= static_cast<std::size_t>(cells.end() - end);
+    cells.erase(end, cells.end());
+  }
+  colsDirty_ = true;
+  dropEmptyBlocks();
+}
+
+std::size_t CellStore::memoryUsed() const {
+  std::size_t bytes = sizeof(*this) + blocks_.capacity() * sizeof(Block);
+  for (const auto& b : blocks_) bytes += b.cells.capacity() * sizeof(Cell);
+  bytes += formulas_.capacity() * sizeof(Formula) + freeFormulas_.capacity() * sizeof(std::uint32_t);
+  for (const auto& f : formulas_) bytes += (f.expr.capacity() + f.text.capacity()) * sizeof(char32_t);
+  return bytes;
+}
+
+}  // namespace xl

@@ -1,0 +1,148 @@
+// The cells of one sheet.
+//
+// Cells are 16 bytes and kept sorted in row-major order in blocks of at most
+// kBlockCells cells. Writing after the last cell (the usual row-by-row fill)
+// appends to the last block; other writes insert into the block that holds
+// the position and split it when full. Numbers, booleans and errors live in
+// the cell itself, strings as an index into the book's shared strings,
+// formulas as an index into the store's formula table.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/range.h"
+
+namespace xl {
+
+enum class CellKind : std::uint8_t {
+  Empty = 0,  // never stored; what a lookup of a missing cell reports
+  Number = 1,
+  String = 2,   // value: shared-string index
+  Boolean = 3,  // value: 0 / 1
+  Blank = 4,    // a format and no value
+  Error = 5,    // value: XLErrorType code
+  Formula = 6,  // value: index into the formula table
+};
+
+// The result a formula cell last computed, as files store it.
+enum class CachedKind : std::uint8_t { None, Number, String, Boolean, Error };
+
+struct Formula {
+  std::u32string expr;  // without a leading '='
+  CachedKind cached = CachedKind::None;
+  double number = 0;      // Number
+  int code = 0;           // Boolean (0/1) or Error (XLErrorType)
+  std::u32string text;    // String
+};
+
+struct Cell {
+  union {
+    double number;
+    std::uint32_t index;  // shared string or formula
+    std::int32_t code;    // boolean or error
+  };
+  std::uint32_t row : 20;
+  std::uint32_t kind : 4;
+  std::uint32_t spare : 8;
+  std::uint16_t col;
+  std::uint16_t format;  // index into the book's format list
+
+  CellKind type() const { return static_cast<CellKind>(kind); }
+  std::uint64_t key() const { return (std::uint64_t{row} << 16) | col; }
+};
+static_assert(sizeof(Cell) == 16, "cells must stay 16 bytes");
+
+class CellStore {
+ public:
+  static constexpr std::size_t kBlockCells = 4096;
+
+
+  // The cell at (row, col), or null. Rows and columns are not checked.
+  const Cell* find(int row, int col) const;
+  Cell* find(int row, int col);
+
+  // Writes; the caller has checked row/col against the sheet's limits.
+  void setNumber(int row, int col, double value, std::uint16_t format);
+  void setString(int row, int col, std::uint32_t sst, std::uint16_t format);
+  void setBoolean(int row, int col, bool value, std::uint16_t format);
+  void setError(int row, int col, int code, std::uint16_t format);
+  void setBlank(int row, int col, std::uint16_t format);
+  void setFormula(int row, int col, Formula formula, std::uint16_t format);
+  // Gives an existing cell the format, or creates a blank with it.
+  void setFormat(int row, int col, std::uint16_t format);
+
+  bool erase(int row, int col);
+  // Removes every cell in the range.
+  void clear(const Range& r);
+  void clearAll();
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+  // Used area: first row/col and exclusive bounds. All zero when empty.
+  int firstRow() const;
+  int lastRowBound() const;
+  int firstCol() const;
+  int lastColBound() const;
+
+  const Formula& formula(const Cell& c) const { return formulas_[c.index]; }
+  Formula& formula(const Cell& c) { return formulas_[c.index]; }
+
+  // Row-major visit of every cell: f(const Cell&) or f(Cell&).
+  template <class F>
+  void forEach(F&& f) const {
+    for (const auto& b : blocks_)
+      for (const Cell& c : b.cells) f(c);
+  }
+  template <class F>
+  void forEach(F&& f) {
+    for (auto& b : blocks_)
+      for (Cell& c : b.cells) f(c);
+  }
+  // Visits the cells of rows first..last in order.
+  template <class F>
+  void forEachInRows(int first, int last, F&& f) const {
+    for (std::size_t bi = lowerBlock(std::uint64_t(first) << 16); bi < blocks_.size(); ++bi) {
+      for (const Cell& c : blocks_[bi].cells) {
+        if (static_cast<int>(c.row) < first) continue;
+        if (static_cast<int>(c.row) > last) return;
+        f(c);
+      }
+    }
+  }
+
+  // Moves cells for an insertion or removal of rows or columns; cells in
+  // removed lines go away. An insertion that would push cells past the
+  // limit is refused (false) before anything changes.
+  bool canShift(const Shift& s) const;
+  void shift(const Shift& s);
+
+  // Bytes held, for the benchmark's memory figure.
+  std::size_t memoryUsed() const;
+
+ private:
+  struct Block {
+    std::vector<Cell> cells;  // never empty while in blocks_
+    std::uint64_t lastKey() const { return cells.back().key(); }
+  };
+
+  std::size_t lowerBlock(std::uint64_t key) const;  // first block whose last key >= key
+  Cell& insertAt(int row, int col);                  // existing or new cell, formula released
+  void releaseValue(Cell& c);
+  std::uint32_t allocFormula(Formula&& f);
+  void noteColumn(int col);
+  void recomputeColumns() const;
+  void dropEmptyBlocks();
+
+  std::vector<Block> blocks_;
+  std::size_t count_ = 0;
+  std::vector<Formula> formulas_;
+  std::vector<std::uint32_t> freeFormulas_;
+  mutable int minCol_ = 0, maxCol_ = -1;
+  mutable bool colsDirty_ = false;
+};
+
+}  // namespace xl

@@ -1,0 +1,90 @@
+#include "model/color.h"
+
+namespace xl {
+
+namespace {
+constexpr std::array<Rgb, kPaletteSize> kDefault = {{
+    {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0x00, 0x00, 0xFF},
+    {0xFF, 0xFF, 0x00}, {0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00},
+    {0x00, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
+    {0x80, 0x80, 0x80}, {0x99, 0x99, 0xFF}, {0x99, 0x33, 0x66}, {0xFF, 0xFF, 0xCC}, {0xCC, 0xFF, 0xFF},
+    {0x66, 0x00, 0x66}, {0xFF, 0x80, 0x80}, {0x00, 0x66, 0xCC}, {0xCC, 0xCC, 0xFF}, {0x00, 0x00, 0x80},
+    {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0x00, 0xFF, 0xFF}, {0x80, 0x00, 0x80}, {0x80, 0x00, 0x00},
+    {0x00, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xCC, 0xFF}, {0xCC, 0xFF, 0xFF}, {0xCC, 0xFF, 0xCC},
+    {0xFF, 0xFF, 0x99}, {0x99, 0xCC, 0xFF}, {0xFF, 0x99, 0xCC}, {0xCC, 0x99, 0xFF}, {0xFF, 0xCC, 0x99},
+    {0x33, 0x66, 0xFF}, {0x33, 0xCC, 0xCC}, {0x99, 0xCC, 0x00}, {0xFF, 0xCC, 0x00}, {0xFF, 0x99, 0x00},
+    {0xFF, 0x66, 0x00}, {0x66, 0x66, 0x99}, {0x96, 0x96, 0x96}, {0x00, 0x33, 0x66}, {0x33, 0x99, 0x66},
+    {0x00, 0x33, 0x00}, {0x33, 0x33, 0x00}, {0x99, 0x33, 0x00}, {0x99, 0x33, 0x66}, {0x33, 0x33, 0x99},
+    {0x33, 0x33, 0x33},
+}};
+}  // namespace
+
+const std::array<Rgb, kPaletteSize>& defaultPalette() { return kDefault; }
+
+Palette::Palette() : entries_(kDefault) {}
+
+Rgb Palette::entry(int index) const {
+  if (index < kPaletteFirst || index >= kPaletteFirst + kPaletteSize) return {};
+  return entries_[index - kPaletteFirst];
+}
+
+void Palette::setEntry(int index, Rgb rgb) {
+  if (index >= kPaletteFirst && index < kPaletteFirst + kPaletteSize) entries_[index - kPaletteFirst] = rgb;
+}
+
+bool Palette::isDefault() const { return entries_ == kDefault; }
+void Palette::reset() { entries_ = kDefault; }
+
+int Palette::nearest(Rgb rgb) const {
+  int best = kPaletteFirst;
+  long bestDistance = -1;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const long dr = long{entries_[i].r} - rgb.r, dg = long{entries_[i].g} - rgb.g, db = long{entries_[i].b} - rgb.b;
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = i + kPaletteFirst;
+    }
+  }
+  return best;
+}
+
+bool Palette::resolve(int color, Rgb& out) const {
+  if (isRgbColor(color)) {
+    out = {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+           static_cast<std::uint8_t>(color)};
+    return true;
+  }
+  if (color >= kPaletteFirst && color < kPaletteFirst + kPaletteSize) {
+    out = entries_[color - kPaletteFirst];
+    return true;
+  }
+  // Indexes 0..7 repeat the first eight palette colours in BIFF8.
+  if (color >= 0 && color < kPaletteFirst) {
+    out = kDefault[color];
+    return true;
+  }
+  switch (color) {
+    case kColorDefaultForeground:
+    case kColorAuto:
+      out = {0, 0, 0};
+      return true;
+    case kColorDefaultBackground:
+    case kColorNone:
+      out = {0xFF, 0xFF, 0xFF};
+      return true;
+    case kColorTooltip:
+      out = {0xFF, 0xFF, 0xE1};
+      return true;
+    default:
+      out = {};
+      return false;
+  }
+}
+
+int packColor(const Palette& palette, bool rgbMode, int r, int g, int b) {
+  const Rgb rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+  return rgbMode ? packRgb(rgb.r, rgb.g, rgb.b) : palette.nearest(rgb);
+}
+
+}  // namespace xl

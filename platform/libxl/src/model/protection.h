@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace xl {
+
+struct SheetProtection {
+  bool on = false;
+  // The 16-bit legacy hash both formats store; the plain password is never kept.
+  std::uint16_t passwordHash = 0;
+  int enhanced = -1;  // XLEnhancedProtection bits: a set bit allows the action
+};
+
+// The legacy 16-bit password verifier of BIFF8 / XLSX sheetProtection
+// (computed on the password's low bytes, as Excel does); 0 for "".
+std::uint16_t legacyPasswordHash(std::u32string_view password);
+
+}  // namespace xl

@@ -1,0 +1,131 @@
+#include "model/row_col.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace xl {
+
+int columnWidthPixels(double characters) {
+  if (characters <= 0) return 0;
+  const int mdw = kDigitWidthPixels;
+  if (characters < 1) return static_cast<int>(std::lround(characters * (mdw + 5)));
+  return static_cast<int>(std::lround(characters * mdw)) + 5;
+}
+
+double columnWidthFromPixels(int pixels) {
+  if (pixels <= 0) return 0;
+  const int mdw = kDigitWidthPixels;
+  if (pixels < mdw + 5) return static_cast<double>(pixels) / (mdw + 5);
+  return std::round((pixels - 5) * 100.0 / mdw) / 100;
+}
+
+double fileColumnWidth(double characters) {
+  if (characters <= 0) return 0;
+  const int px = columnWidthPixels(characters);
+  return std::trunc(static_cast<double>(px) / kDigitWidthPixels * 256) / 256;
+}
+
+double columnWidthFromFile(double fileWidth) {
+  if (fileWidth <= 0) return 0;
+  return columnWidthFromPixels(static_cast<int>(std::trunc(fileWidth * kDigitWidthPixels + 0.5)));
+}
+
+const RowInfo* RowRecords::find(int row) const {
+  auto it = rows_.find(row);
+  return it == rows_.end() ? nullptr : &it->second;
+}
+
+RowInfo& RowRecords::get(int row) { return rows_[row]; }
+
+void RowRecords::erase(int row) { rows_.erase(row); }
+
+void RowRecords::shift(const Shift& s) {
+  std::map<int, RowInfo> moved;
+  for (auto& [row, info] : rows_) {
+    int r = row;
+    if (shiftLine(r, s)) moved.emplace(r, info);
+  }
+  rows_.swap(moved);
+}
+
+const ColumnInfo* ColumnRecords::find(int col) const {
+  auto it = std::upper_bound(cols_.begin(), cols_.end(), col, [](int c, const ColumnInfo& i) { return c < i.first; });
+  if (it == cols_.begin()) return nullptr;
+  --it;
+  return col <= it->last ? &*it : nullptr;
+}
+
+void ColumnRecords::splitAt(int col) {
+  for (std::size_t i = 0; i < cols_.size(); ++i) {
+    ColumnInfo& c = cols_[i];
+    if (c.first < col && col <= c.last) {
+      ColumnInfo right = c;
+      right.first = col;
+      c.last = col - 1;
+      cols_.insert(cols_.begin() + static_cast<std::ptrdiff_t>(i) + 1, right);
+      return;
+    }
+  }
+}
+
+void ColumnRecords::fill(int first, int last) {
+  // After splitAt(first) and splitAt(last + 1) every range lies wholly inside
+  // or wholly outside first..last; add ranges for the columns without one.
+  std::vector<ColumnInfo> out;
+  out.reserve(cols_.size() + 2);
+  int next = first;
+  auto gap = [&](int f, int l) {
+    ColumnInfo g;
+    g.first = f;
+    g.last = l;
+    out.push_back(g);
+  };
+  for (const auto& c : cols_) {
+    if (c.last < first) {
+      out.push_back(c);
+      continue;
+    }
+    if (c.first > last) {
+      if (next <= last) gap(next, last);
+      next = last + 1;
+      out.push_back(c);
+      continue;
+    }
+    if (c.first > next) gap(next, c.first - 1);
+    out.push_back(c);
+    next = c.last + 1;
+  }
+  if (next <= last) gap(next, last);
+  cols_.swap(out);
+}
+
+void ColumnRecords::coalesce() {
+  std::vector<ColumnInfo> out;
+  for (const auto& c : cols_) {
+    const bool isDefault = c.width < 0 && c.format < 0 && !c.hidden && c.outlineLevel == 0 && !c.collapsed;
+    if (isDefault) continue;
+    if (!out.empty() && out.back().last + 1 == c.first && out.back().sameSettings(c)) out.back().last = c.last;
+    else out.push_back(c);
+  }
+  cols_.swap(out);
+}
+
+void ColumnRecords::add(const ColumnInfo& info) {
+  if (info.first < 0 || info.last < info.first) return;
+  update(info.first, info.last, [&](ColumnInfo& c) {
+    const int f = c.first, l = c.last;
+    c = info;
+    c.first = f;
+    c.last = l;
+  });
+}
+
+void ColumnRecords::shift(const Shift& s) {
+  std::vector<ColumnInfo> out;
+  for (auto c : cols_)
+    if (shiftSpan(c.first, c.last, s)) out.push_back(c);
+  cols_.swap(out);
+  coalesce();
+}
+
+}  // namespace xl

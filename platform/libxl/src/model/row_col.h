@@ -1,0 +1,87 @@
+// Row records and column ranges. Column widths are what Excel shows: the
+// number of '0' digits of the default font that fit (8.43 by default); the
+// files store the width with the cell padding included (XLSX width 9.140625,
+// XLS COLINFO 2340/256), see fileColumnWidth. Row heights are points.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "model/range.h"
+
+namespace xl {
+
+// The default font's maximum digit width in pixels (Calibri 11, Arial 10).
+inline constexpr int kDigitWidthPixels = 7;
+// Shown width (characters) <-> pixels <-> the width the files store.
+int columnWidthPixels(double characters);
+double columnWidthFromPixels(int pixels);
+double fileColumnWidth(double characters);       // XLSX <col width>, XLS COLINFO / 256
+double columnWidthFromFile(double fileWidth);
+
+struct RowInfo {
+  double height = -1;  // points; negative: the sheet's default height
+  bool customHeight = false;
+  int format = -1;     // format index, -1 for none
+  bool hidden = false;
+  int outlineLevel = 0;
+  bool collapsed = false;
+  bool operator==(const RowInfo&) const = default;
+};
+
+struct ColumnInfo {
+  int first = 0, last = 0;
+  double width = -1;  // characters; negative: the sheet's default width
+  int format = -1;
+  bool hidden = false;
+  int outlineLevel = 0;
+  bool collapsed = false;
+  bool sameSettings(const ColumnInfo& o) const {
+    return width == o.width && format == o.format && hidden == o.hidden && outlineLevel == o.outlineLevel &&
+           collapsed == o.collapsed;
+  }
+};
+
+class RowRecords {
+ public:
+  const RowInfo* find(int row) const;
+  RowInfo& get(int row);  // creates a default record
+  void erase(int row);
+  const std::map<int, RowInfo>& all() const { return rows_; }
+  void shift(const Shift& s);
+  void clear() { rows_.clear(); }
+
+ private:
+  std::map<int, RowInfo> rows_;
+};
+
+// Non-overlapping column ranges, sorted.
+class ColumnRecords {
+ public:
+  const ColumnInfo* find(int col) const;
+  // Applies f(ColumnInfo&) to every column first..last, splitting ranges so
+  // that only those columns change, then merges equal neighbours.
+  template <class F>
+  void update(int first, int last, F&& f) {
+    splitAt(first);
+    splitAt(last + 1);
+    fill(first, last);
+    for (auto& c : cols_)
+      if (c.first >= first && c.last <= last) f(c);
+    coalesce();
+  }
+  const std::vector<ColumnInfo>& all() const { return cols_; }
+  // Codecs add ranges as files give them (overlaps are cut away).
+  void add(const ColumnInfo& info);
+  void shift(const Shift& s);
+  void clear() { cols_.clear(); }
+
+ private:
+  void splitAt(int col);
+  void fill(int first, int last);  // makes sure every column has a range
+  void coalesce();
+  std::vector<ColumnInfo> cols_;
+};
+
+}  // namespace xl
