@@ -235,10 +235,8 @@ int StylesWriter::borderId(const FormatData& f) {
   if (f.borderDiagonal & 1) w.attr("diagonalDown", "1");
   auto side = [&](const char* tag, int style, int color) {
     w.start(tag);
-    if (style > 0) {
-      w.attr("style", nameOf(kBorderStyles, style, "thin"));
-      writeColor(w, "color", color);
-    }
+    if (style > 0) w.attr("style", nameOf(kBorderStyles, style, "thin"));
+    if (style > 0 || color != kColorAuto) writeColor(w, "color", color);
     w.end(tag);
   };
   side("left", f.borderLeft, f.borderLeftColor);

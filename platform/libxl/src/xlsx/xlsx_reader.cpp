@@ -62,7 +62,8 @@ class SharedStringsHandler : public XmlHandler {
  public:
   SharedStringsHandler(Book& book, std::vector<std::uint32_t>& map) : book_(book), map_(map) {}
   void onStart(std::string_view name, const XmlAttrs& a) override {
-    if (name == "si") {
+    // "sstItem": the name in files of the Office 2007 beta.
+    if (name == "si" || name == "sstItem") {
       in_ = true;
       rich_.clear();
     } else if (in_) {
@@ -74,7 +75,7 @@ class SharedStringsHandler : public XmlHandler {
     }
   }
   void onEnd(std::string_view name) override {
-    if (name == "si") {
+    if (name == "si" || name == "sstItem") {
       in_ = false;
       std::u32string s = u32(rich_.take());
       if (s.size() > kMaxTextLength) s.resize(kMaxTextLength);
@@ -114,6 +115,7 @@ class WorkbookHandler : public XmlHandler {
   explicit WorkbookHandler(Book& book) : book_(book) {}
   std::vector<SheetEntry> sheets;
   std::vector<RawName> names;
+  int activeTab = 0;
 
   void onStart(std::string_view name, const XmlAttrs& a) override {
     if (skip_ > 0 || name == "extLst" || name == "AlternateContent") {
@@ -131,7 +133,7 @@ class WorkbookHandler : public XmlHandler {
     } else if (name == "workbookPr") {
       book_.date1904 = a.flag("date1904");
     } else if (name == "workbookView") {
-      if (!viewSeen_) book_.activeSheet = int(std::clamp<long long>(a.integer("activeTab"), 0, 65535));
+      if (!viewSeen_) activeTab = int(std::clamp<long long>(a.integer("activeTab"), 0, 65535));
       viewSeen_ = true;
     } else if (name == "definedName") {
       if (names.size() >= 100000) return fail("too many defined names");
@@ -281,6 +283,8 @@ class WorksheetHandler : public XmlHandler {
       }
       pendingFormula_ = 0;
     }
+    if (name == "filters" && column_ && blankFilter_) column_->values.emplace_back();
+    if (name == "filters") blankFilter_ = false;
     if (name == "filterColumn") column_ = nullptr;
     if (name == "dataValidation" && validation_) {
       s_.validations.push_back(std::move(*validation_));
@@ -452,7 +456,7 @@ class WorksheetHandler : public XmlHandler {
       cells.setString(row, col, ctx_.book.strings.add(s), style_);
       return;
     }
-    if (!hasValue_) {
+    if (!hasValue_ || (value_.empty() && type_ != 'r')) {
       if (style_ != 0) cells.setBlank(row, col, style_);
       return;
     }
@@ -714,7 +718,7 @@ class WorksheetHandler : public XmlHandler {
     FilterColumn& c = *column_;
     if (name == "filters") {
       c.type = 0;
-      if (a.flag("blank")) c.values.emplace_back();
+      blankFilter_ = a.flag("blank");
     } else if (name == "filter") {
       if (c.values.size() < 10000) c.values.push_back(u32(a.get("val")));
     } else if (name == "top10") {
@@ -785,6 +789,7 @@ class WorksheetHandler : public XmlHandler {
   AutoFilter* filter_ = nullptr;
   FilterColumn* column_ = nullptr;
   int customCount_ = 0;
+  bool blankFilter_ = false;
   std::unique_ptr<DataValidation> validation_;
   std::string scratch1_, scratch2_;
   int pendingFormula_ = 0;
@@ -1080,7 +1085,7 @@ class PackageReader {
       bool loadCells = options_.sheetIndex < 0 || options_.sheetIndex == int(i);
       if (!readSheet(*s, r->target, sst, theme, loadCells, error)) return false;
     }
-    if (book_.activeSheet >= book_.sheetCount()) book_.activeSheet = 0;
+    book_.activeSheet = wb.activeTab < book_.sheetCount() ? wb.activeTab : 0;
     applyNames(wb.names, sheets);
     if (zip_.contains("docProps/core.xml")) {
       std::string xml;
@@ -1107,7 +1112,7 @@ class PackageReader {
       if (const Relationship* r = rels.byId(rid)) {
         link.target = u32(r->target);
       }
-      if (link.target.empty()) link.target = link.location;
+      if (link.target.empty() && !link.location.empty()) link.target = U"#" + link.location;
       if (s.hyperlinks.size() < 65530) s.hyperlinks.push_back(std::move(link));
     }
     if (const Relationship* r = rels.firstOf("comments"); r && !r->external && zip_.contains(r->target)) {

@@ -727,9 +727,14 @@ std::string commentsVml(const Sheet& s) {
   for (auto& [pos, c] : s.comments) {
     int width = c.width > 0 ? c.width : kDefaultCommentWidth;
     int height = c.height > 0 ? c.height : kDefaultCommentHeight;
-    std::string style = "position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:" + std::to_string(width * 3 / 4) +
-                        "pt;height:" + std::to_string(height * 3 / 4) + "pt;z-index:" + std::to_string(id - 1024) +
-                        (c.visible ? ";visibility:visible" : ";visibility:hidden");
+    auto points = [](int pixels) {
+      XmlWriter pt(16);
+      pt.number(pixels * 0.75);
+      return pt.take();
+    };
+    std::string ws = points(width), hs = points(height);
+    std::string style = "position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:" + ws + "pt;height:" + hs +
+                        "pt;z-index:" + std::to_string(id - 1024) + (c.visible ? ";visibility:visible" : ";visibility:hidden");
     w.start("v:shape");
     w.attr("id", "_x0000_s" + std::to_string(id++));
     w.attr("type", "#_x0000_t202");
