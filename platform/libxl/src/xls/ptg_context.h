@@ -98,8 +98,4 @@ class WorkbookLinks : public FormulaContext {
   std::uint16_t entryFor(Book book, int first, int last);
 };
 
-// Case-insensitive comparison as sheet and defined names use it (ASCII and
-// Latin-1 letters fold; other characters compare as they are).
-bool sameNameIgnoringCase(std::u32string_view a, std::u32string_view b);
-
 }  // namespace xl::xls::ptg

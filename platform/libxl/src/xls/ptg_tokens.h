@@ -83,7 +83,6 @@ bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t cou
 
 std::u32string toU32(std::string_view ascii);
 void appendAscii(std::u32string& out, std::string_view ascii);
-std::string toUtf8(std::u32string_view text);
 
 // Column letters ("A".."IV") and A1 text with $ flags.
 void appendColumn(std::u32string& out, unsigned col);
