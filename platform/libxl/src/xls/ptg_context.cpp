@@ -28,12 +28,14 @@ bool WorkbookLinks::externSheet(std::u32string_view first, std::u32string_view l
   const int b = last.empty() ? a : sheetIndex(last);
   if (a < 0 || b < 0 || externSheets.size() >= 0xFFFF) return false;
   ixti = entryFor(Book::Internal, std::min(a, b), std::max(a, b));
+  used = true;
   return true;
 }
 
 bool WorkbookLinks::externSheetAt(int sheet, std::uint16_t& ixti) {
   if (sheet < 0 || sheet >= static_cast<int>(sheets.size()) || externSheets.size() >= 0xFFFF) return false;
   ixti = entryFor(Book::Internal, sheet, sheet);
+  used = true;
   return true;
 }
 
@@ -65,6 +67,7 @@ bool WorkbookLinks::addInFunction(std::u32string_view name, std::uint16_t& ixti,
   index = static_cast<std::uint32_t>(it - addInNames.begin() + 1);
   // The add-in SUPBOOK has no sheets; its EXTERNSHEET entry names none.
   ixti = entryFor(Book::AddIn, -2, -2);
+  used = true;
   return true;
 }
 

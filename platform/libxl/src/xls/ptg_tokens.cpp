@@ -36,14 +36,9 @@ std::size_t utf16Length(std::u32string_view text) {
   return n;
 }
 
-void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
-  bool wide = false;
-  for (char32_t c : text) wide = wide || c > 0xFF;
-  putU8(out, wide ? 1 : 0);
+void putUtf16(std::vector<std::uint8_t>& out, std::u32string_view text) {
   for (char32_t c : text) {
-    if (!wide) {
-      out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c > 0xFFFF && c <= 0x10FFFF) {
+    if (c > 0xFFFF && c <= 0x10FFFF) {
       const char32_t v = c - 0x10000;
       putU16(out, static_cast<std::uint16_t>(0xD800 + (v >> 10)));
       putU16(out, static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF)));
@@ -51,6 +46,17 @@ void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
       putU16(out, c > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(c));
     }
   }
+}
+
+void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
+  bool wide = false;
+  for (char32_t c : text) wide = wide || c > 0xFF;
+  putU8(out, wide ? 1 : 0);
+  if (wide) {
+    putUtf16(out, text);
+    return;
+  }
+  for (char32_t c : text) out.push_back(static_cast<std::uint8_t>(c));
 }
 
 bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t count, bool wide,
