@@ -1,6 +1,10 @@
 #include "model/cell_store.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace xl {
 
@@ -10,6 +14,72 @@ constexpr std::uint64_t keyOf(int row, int col) {
 }
 bool keyLess(const Cell& c, std::uint64_t key) { return c.key() < key; }
 }  // namespace
+
+namespace {
+// A 2 MiB-aligned 2 MiB mapping (mapped larger, the rest unmapped), so that
+// the kernel can back it with one huge page.
+void* mapChunk(std::size_t size) {
+  const std::size_t span = size * 2;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto base = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (base + size - 1) & ~(static_cast<std::uintptr_t>(size) - 1);
+  if (aligned > base) munmap(raw, aligned - base);
+  const std::uintptr_t end = base + span, chunkEnd = aligned + size;
+  if (end > chunkEnd) munmap(reinterpret_cast<void*>(chunkEnd), end - chunkEnd);
+  void* chunk = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(chunk, size, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+}  // namespace
+
+CellArena::~CellArena() {
+  for (void* c : chunks_) munmap(c, kChunkBytes);
+}
+
+void* CellArena::take(std::size_t bytes) {
+  if (blockBytes_ == 0) blockBytes_ = bytes;
+  if (!free_.empty()) {
+    void* p = free_.back();
+    free_.pop_back();
+    return p;
+  }
+  if (chunks_.empty() || used_ + blockBytes_ > kChunkBytes) {
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(mapChunk(kChunkBytes));
+    used_ = 0;
+  }
+  void* p = static_cast<char*>(chunks_.back()) + used_;
+  used_ += blockBytes_;
+  return p;
+}
+
+void CellArena::give(void* p) { free_.push_back(p); }
+
+CellStore::CellStore() : arena_(std::make_unique<CellArena>()) {}
+CellStore::~CellStore() = default;
+
+CellStore::CellStore(const CellStore& o) : CellStore() { *this = o; }
+
+CellStore& CellStore::operator=(const CellStore& o) {
+  if (this == &o) return *this;
+  clearAll();
+  for (const Block& b : o.blocks_) {
+    blocks_.push_back(newBlock());
+    blocks_.back().cells.reserve(kBlockCells);
+    blocks_.back().cells.assign(b.cells.begin(), b.cells.end());
+  }
+  count_ = o.count_;
+  formulas_ = o.formulas_;
+  freeFormulas_ = o.freeFormulas_;
+  lastKey_ = o.lastKey_;
+  minCol_ = o.minCol_;
+  maxCol_ = o.maxCol_;
+  colsDirty_ = o.colsDirty_;
+  return *this;
+}
 
 std::size_t CellStore::lowerBlock(std::uint64_t key) const {
   // First block whose last key is >= key.
@@ -21,13 +91,27 @@ std::size_t CellStore::lowerBlock(std::uint64_t key) const {
 const Cell* CellStore::find(int row, int col) const { return const_cast<CellStore*>(this)->find(row, col); }
 
 Cell* CellStore::find(int row, int col) {
-  if (row < 0 || col < 0 || col > 0xFFFF || blocks_.empty()) return nullptr;
+  if (row < 0 || col < 0 || col > 0xFFFF || count_ == 0) return nullptr;
   const std::uint64_t key = keyOf(row, col);
+  if (key > lastKey_) return nullptr;
+  if (hintBlock_ != kNoHint) {
+    auto& cells = blocks_[hintBlock_].cells;
+    if (hintPos_ < cells.size() && cells[hintPos_].key() == key) return &cells[hintPos_];
+    if (hintPos_ + 1 < cells.size() && cells[hintPos_ + 1].key() == key) return &cells[++hintPos_];
+    if (hintPos_ + 1 == cells.size() && hintBlock_ + 1 < blocks_.size() &&
+        blocks_[hintBlock_ + 1].cells.front().key() == key) {
+      hintPos_ = 0;
+      return &blocks_[++hintBlock_].cells.front();
+    }
+  }
   const std::size_t bi = lowerBlock(key);
   if (bi == blocks_.size()) return nullptr;
   auto& cells = blocks_[bi].cells;
   auto it = std::lower_bound(cells.begin(), cells.end(), key, keyLess);
-  return (it != cells.end() && it->key() == key) ? &*it : nullptr;
+  if (it == cells.end() || it->key() != key) return nullptr;
+  hintBlock_ = bi;
+  hintPos_ = static_cast<std::size_t>(it - cells.begin());
+  return &*it;
 }
 
 void CellStore::noteColumn(int col) {
@@ -46,16 +130,18 @@ Cell& CellStore::insertAt(int row, int col) {
   fresh.col = static_cast<std::uint16_t>(col);
   fresh.kind = static_cast<std::uint32_t>(CellKind::Blank);
   // Fast path: after the last cell.
-  if (blocks_.empty() || blocks_.back().lastKey() < key) {
+  if (count_ == 0 || lastKey_ < key) {
     if (blocks_.empty() || blocks_.back().cells.size() >= kBlockCells) {
-      blocks_.emplace_back();
+      blocks_.push_back(newBlock());
       blocks_.back().cells.reserve(blocks_.size() == 1 ? 16 : kBlockCells);
     }
     blocks_.back().cells.push_back(fresh);
     ++count_;
+    lastKey_ = key;
     noteColumn(col);
     return blocks_.back().cells.back();
   }
+  forgetHint();
   std::size_t bi = lowerBlock(key);
   auto* cells = &blocks_[bi].cells;
   auto it = std::lower_bound(cells->begin(), cells->end(), key, keyLess);
@@ -65,7 +151,7 @@ Cell& CellStore::insertAt(int row, int col) {
   }
   if (cells->size() >= kBlockCells) {
     // Split the full block in two halves and insert into the right one.
-    Block right;
+    Block right = newBlock();
     const auto half = cells->begin() + static_cast<std::ptrdiff_t>(cells->size() / 2);
     right.cells.reserve(kBlockCells);
     right.cells.assign(half, cells->end());
@@ -100,19 +186,41 @@ std::uint32_t CellStore::allocFormula(Formula&& f) {
   return static_cast<std::uint32_t>(formulas_.size() - 1);
 }
 
-void CellStore::setNumber(int row, int col, double value, std::uint16_t format) {
-  Cell& c = insertAt(row, col);
-  c.number = value;
-  c.kind = static_cast<std::uint32_t>(CellKind::Number);
+void CellStore::put(const Cell& c) {
+  const std::uint64_t key = c.key();
+  // Row-by-row filling: one 16-byte store at the end of the last block.
+  if (count_ != 0 && lastKey_ < key && blocks_.back().cells.size() < blocks_.back().cells.capacity()) {
+    blocks_.back().cells.push_back(c);
+    ++count_;
+    lastKey_ = key;
+    if (c.col < minCol_) minCol_ = c.col;
+    if (c.col > maxCol_) maxCol_ = c.col;
+    return;
+  }
+  insertAt(static_cast<int>(c.row), c.col) = c;
+}
+
+namespace {
+Cell makeCell(int row, int col, CellKind kind, std::uint16_t format) {
+  Cell c{};
+  c.row = static_cast<std::uint32_t>(row);
+  c.col = static_cast<std::uint16_t>(col);
+  c.kind = static_cast<std::uint32_t>(kind);
   c.format = format;
+  return c;
+}
+}  // namespace
+
+void CellStore::setNumber(int row, int col, double value, std::uint16_t format) {
+  Cell c = makeCell(row, col, CellKind::Number, format);
+  c.number = value;
+  put(c);
 }
 
 void CellStore::setString(int row, int col, std::uint32_t sst, std::uint16_t format) {
-  Cell& c = insertAt(row, col);
-  c.number = 0;
+  Cell c = makeCell(row, col, CellKind::String, format);
   c.index = sst;
-  c.kind = static_cast<std::uint32_t>(CellKind::String);
-  c.format = format;
+  put(c);
 }
 
 void CellStore::setBoolean(int row, int col, bool value, std::uint16_t format) {
@@ -158,6 +266,7 @@ void CellStore::setFormat(int row, int col, std::uint16_t format) {
 }
 
 void CellStore::dropEmptyBlocks() {
+  forgetHint();
   blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.cells.empty(); }),
                 blocks_.end());
   if (count_ == 0) {
@@ -166,6 +275,8 @@ void CellStore::dropEmptyBlocks() {
     freeFormulas_.clear();
     colsDirty_ = false;
     minCol_ = 0, maxCol_ = -1;
+  } else {
+    lastKey_ = blocks_.back().lastKey();
   }
 }
 
@@ -181,7 +292,7 @@ bool CellStore::erase(int row, int col) {
   cells.erase(it);
   --count_;
   colsDirty_ = true;
-  if (cells.empty()) dropEmptyBlocks();
+  dropEmptyBlocks();
   return true;
 }
 
@@ -202,6 +313,7 @@ void CellStore::clear(const Range& r) {
 }
 
 void CellStore::clearAll() {
+  forgetHint();
   blocks_.clear();
   formulas_.clear();
   freeFormulas_.clear();
@@ -269,8 +381,9 @@ void CellStore::shift(const Shift& s) {
 }
 
 std::size_t CellStore::memoryUsed() const {
-  std::size_t bytes = sizeof(*this) + blocks_.capacity() * sizeof(Block);
-  for (const auto& b : blocks_) bytes += b.cells.capacity() * sizeof(Cell);
+  std::size_t bytes = sizeof(*this) + blocks_.capacity() * sizeof(Block) + arena_->bytesMapped();
+  for (const auto& b : blocks_)
+    if (b.cells.capacity() != kBlockCells) bytes += b.cells.capacity() * sizeof(Cell);
   bytes += formulas_.capacity() * sizeof(Formula) + freeFormulas_.capacity() * sizeof(std::uint32_t);
   for (const auto& f : formulas_) bytes += (f.expr.capacity() + f.text.capacity()) * sizeof(char32_t);
   return bytes;

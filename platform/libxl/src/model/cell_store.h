@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -55,9 +57,62 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 16, "cells must stay 16 bytes");
 
+// Full-size cell blocks come from 2 MiB chunks that the kernel may back with
+// huge pages: a million cells then cost a few page faults instead of
+// thousands. Each store owns its arena; nothing is shared between stores.
+class CellArena {
+ public:
+  static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+  CellArena() = default;
+  CellArena(const CellArena&) = delete;
+  CellArena& operator=(const CellArena&) = delete;
+  ~CellArena();
+  void* take(std::size_t bytes);  // bytes == the block size the arena was first asked for
+  void give(void* p);
+  std::size_t bytesMapped() const { return chunks_.size() * kChunkBytes; }
+
+ private:
+  std::vector<void*> chunks_;
+  std::vector<void*> free_;
+  std::size_t blockBytes_ = 0;
+  std::size_t used_ = 0;  // bytes handed out of the last chunk
+};
+
+template <class T>
+struct CellAllocator {
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
+  static constexpr std::size_t kArenaCount = 4096;  // elements: full blocks only
+
+  CellArena* arena = nullptr;
+  CellAllocator() = default;
+  explicit CellAllocator(CellArena* a) : arena(a) {}
+  template <class U>
+  CellAllocator(const CellAllocator<U>& o) : arena(o.arena) {}
+  T* allocate(std::size_t n) {
+    if (arena != nullptr && n == kArenaCount) return static_cast<T*>(arena->take(n * sizeof(T)));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (arena != nullptr && n == kArenaCount) arena->give(p);
+    else ::operator delete(p);
+  }
+  // A copied store makes its own arena; the copy starts on the plain heap.
+  CellAllocator select_on_container_copy_construction() const { return CellAllocator(); }
+  friend bool operator==(const CellAllocator& a, const CellAllocator& b) { return a.arena == b.arena; }
+};
+
 class CellStore {
  public:
-  static constexpr std::size_t kBlockCells = 4096;
+  static constexpr std::size_t kBlockCells = CellAllocator<Cell>::kArenaCount;
+
+  CellStore();
+  ~CellStore();
+  CellStore(const CellStore& o);
+  CellStore& operator=(const CellStore& o);
 
 
   // The cell at (row, col), or null. Rows and columns are not checked.
@@ -120,27 +175,38 @@ class CellStore {
   bool canShift(const Shift& s) const;
   void shift(const Shift& s);
 
-  // Bytes held, for the benchmark's memory figure.
+  // Bytes held, for the benchmark's memory figure. Full blocks live in
+  // mapped chunks that malloc statistics do not see; this counts them.
   std::size_t memoryUsed() const;
 
  private:
   struct Block {
-    std::vector<Cell> cells;  // never empty while in blocks_
+    explicit Block(CellArena* arena) : cells(CellAllocator<Cell>(arena)) {}
+    std::vector<Cell, CellAllocator<Cell>> cells;  // never empty while in blocks_
     std::uint64_t lastKey() const { return cells.back().key(); }
   };
+  Block newBlock() const { return Block(arena_.get()); }
 
   std::size_t lowerBlock(std::uint64_t key) const;  // first block whose last key >= key
   Cell& insertAt(int row, int col);                  // existing or new cell, formula released
+  void put(const Cell& c);                           // stores a complete cell
+  void forgetHint() const { hintBlock_ = kNoHint; }
   void releaseValue(Cell& c);
   std::uint32_t allocFormula(Formula&& f);
   void noteColumn(int col);
   void recomputeColumns() const;
   void dropEmptyBlocks();
 
+  std::unique_ptr<CellArena> arena_;  // declared before the blocks: destroyed after them
   std::vector<Block> blocks_;
   std::size_t count_ = 0;
   std::vector<Formula> formulas_;
   std::vector<std::uint32_t> freeFormulas_;
+  // Where the last lookup or append ended: the next one usually wants the
+  // same cell or the one after it (row-major reads, several calls per cell).
+  static constexpr std::size_t kNoHint = static_cast<std::size_t>(-1);
+  mutable std::size_t hintBlock_ = kNoHint, hintPos_ = 0;
+  std::uint64_t lastKey_ = 0;  // key of the last cell, valid when count_ > 0
   mutable int minCol_ = 0, maxCol_ = -1;
   mutable bool colsDirty_ = false;
 };

@@ -18,6 +18,12 @@ enum class Tag : std::uint32_t {
 
 struct Object {
   explicit Object(Tag t) : tag(t) {}
+  // Cleared on destruction (through a volatile store, which the compiler
+  // keeps), so a handle used after its book was released reads no valid tag
+  // as long as the memory was not reused.
+  ~Object() { *static_cast<volatile Tag*>(&tag) = Tag{}; }
+  Object(const Object&) = default;
+  Object& operator=(const Object&) = default;
   Tag tag;
 };
 

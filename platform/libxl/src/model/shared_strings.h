@@ -6,13 +6,11 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace xl {
 
-struct TextHash {
-  std::size_t operator()(std::u32string_view s) const noexcept;
-};
+std::uint64_t hashText(std::u32string_view s) noexcept;
 
 class SharedStrings {
  public:
@@ -26,8 +24,17 @@ class SharedStrings {
   void clear();
 
  private:
+  struct Slot {
+    std::uint32_t hash;   // low bits of the text's hash
+    std::uint32_t entry;  // index + 1; 0 for an empty slot
+  };
+  std::uint32_t* lookup(std::u32string_view text, std::uint32_t hash) const;
+  void grow();
+
   std::deque<std::u32string> strings_;
-  std::unordered_map<std::u32string_view, std::uint32_t, TextHash> index_;
+  std::vector<std::u32string_view> views_;  // into strings_, for the lookup
+  // Open addressing, power-of-two size, at most half full.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace xl

@@ -1,0 +1,60 @@
+#include "api/support.h"
+
+#include <exception>
+
+namespace xl::api {
+
+void reportException(Book& book) noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    book.setMessage("out of memory");
+  } catch (...) {
+    book.setMessage("internal error");
+  }
+}
+
+void reportDetail(Book& book, std::string_view text) {
+  std::string clean;
+  for (char c : text.substr(0, 240)) clean.push_back(c >= 0x20 && c <= 0x7e ? c : '?');
+  book.setMessage(clean.empty() ? std::string_view("failed") : std::string_view(clean));
+}
+
+Status textArgument(const char32_t* text, std::u32string_view& out, bool nullIsEmpty, std::size_t limit) {
+  if (!text && !nullIsEmpty) return "no text given (null)";
+  const TextError error = checkText(text, limit, out);
+  if (error == TextError::TooLong && limit != kMaxTextLength) return "text is too long";
+  return error == TextError::None ? kOk : textErrorMessage(error);
+}
+
+Status checkRowSpan(const Book& book, int first, int last) {
+  if (Status s = checkRow(book, first)) return s;
+  if (Status s = checkRow(book, last)) return s;
+  return first <= last ? kOk : "row range is not valid: first row after last row";
+}
+
+Status checkColSpan(const Book& book, int first, int last) {
+  if (Status s = checkCol(book, first)) return s;
+  if (Status s = checkCol(book, last)) return s;
+  return first <= last ? kOk : "column range is not valid: first column after last column";
+}
+
+Status checkRange(const Book& book, const Range& r) {
+  if (r.rowFirst > r.rowLast || r.colFirst > r.colLast) return "range is not valid: first after last";
+  if (Status s = checkRowSpan(book, r.rowFirst, r.rowLast)) return s;
+  return checkColSpan(book, r.colFirst, r.colLast);
+}
+
+bool validColor(int color) {
+  return (color >= kPaletteFirst && color <= kColorDefaultBackground) || color == kColorTooltip ||
+         color == kColorNone || color == kColorAuto || (color >= 0 && isRgbColor(color));
+}
+
+Status formatArgument(FormatHandle handle, const Format*& out) {
+  Format* format = nullptr;
+  if (!optionalArgument(handle, format)) return "format handle is not a format";
+  out = format;
+  return kOk;
+}
+
+}  // namespace xl::api

@@ -1,0 +1,197 @@
+// What every entry point of the C interface shares: turning a handle into its
+// model object, recording the outcome in the owning workbook's message,
+// checking arguments and handing out results. Entry points stay a few lines:
+//
+//   int xlSheetWriteNumW(SheetHandle h, int row, int col, double v, FormatHandle f) {
+//     return api::run(h, [&](Sheet& s) { ... return s.writeNumber(row, col, v, format); });
+//   }
+//
+// run() returns 1 when the body's Status is kOk and 0 otherwise; get()
+// returns the body's value, or `failure` when the body refused. Both set the
+// workbook's message ("ok" or the reason), give `failure` for a null or
+// wrongly typed handle, and turn exceptions into a failure with a message,
+// since nothing may unwind into a C caller.
+#pragma once
+
+#include <libxl.h>
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "api/text.h"
+#include "model/book.h"
+#include "model/filter.h"
+#include "model/font.h"
+#include "model/format.h"
+#include "model/sheet.h"
+
+namespace xl::api {
+
+// ---- handles ------------------------------------------------------------------
+
+template <class Handle> struct ModelOf;
+template <> struct ModelOf<tagBookHandle> { using type = Book; };
+template <> struct ModelOf<tagSheetHandle> { using type = Sheet; };
+template <> struct ModelOf<tagFormatHandle> { using type = Format; };
+template <> struct ModelOf<tagFontHandle> { using type = Font; };
+template <> struct ModelOf<tagAutoFilterHandle> { using type = AutoFilter; };
+template <> struct ModelOf<tagFilterColumnHandle> { using type = FilterColumn; };
+
+inline Book& ownerOf(Book& b) { return b; }
+inline Book& ownerOf(Sheet& s) { return s.book(); }
+inline Book& ownerOf(Format& f) { return f.book(); }
+inline Book& ownerOf(Font& f) { return f.book(); }
+inline Book& ownerOf(AutoFilter& a) { return a.sheet().book(); }
+inline Book& ownerOf(FilterColumn& c) { return c.owner().sheet().book(); }
+
+// Objects of a deleted sheet stay allocated but refuse every call.
+inline Status usable(const Book&) { return kOk; }
+inline Status usable(const Format&) { return kOk; }
+inline Status usable(const Font&) { return kOk; }
+inline Status usable(const Sheet& s) { return s.attached() ? kOk : "the sheet was deleted"; }
+inline Status usable(const AutoFilter& a) { return usable(a.sheet()); }
+inline Status usable(const FilterColumn& c) { return usable(c.owner().sheet()); }
+
+inline BookHandle handleOf(Book* b) { return toHandle<tagBookHandle>(b); }
+inline SheetHandle handleOf(Sheet* s) { return toHandle<tagSheetHandle>(s); }
+inline FormatHandle handleOf(Format* f) { return toHandle<tagFormatHandle>(f); }
+inline FontHandle handleOf(Font* f) { return toHandle<tagFontHandle>(f); }
+inline AutoFilterHandle handleOf(AutoFilter* a) { return toHandle<tagAutoFilterHandle>(a); }
+inline FilterColumnHandle handleOf(FilterColumn* c) { return toHandle<tagFilterColumnHandle>(c); }
+
+// The object behind an argument handle (not the first one): null stays
+// null, a handle of another type is refused.
+template <class Handle>
+bool optionalArgument(Handle* handle, typename ModelOf<Handle>::type*& out) {
+  out = fromHandle<typename ModelOf<Handle>::type>(handle);
+  return handle == nullptr || out != nullptr;
+}
+
+// ---- results ------------------------------------------------------------------
+
+// A refused call: its reason becomes the workbook's message.
+struct Refusal {
+  Status reason;
+};
+inline Refusal refuse(Status reason) { return {reason}; }
+
+// The value of a call that may be refused.
+template <class T>
+struct Answer {
+  Answer(T v) : value(v) {}  // NOLINT: implicit, so that bodies can return a plain value
+  Answer(Refusal r) : value{}, reason(r.reason) {}
+  T value;
+  Status reason = kOk;
+};
+
+// Records the outcome; "ok" is not written again when it is already there
+// (every successful call sets it, cell writes included).
+inline bool report(Book& book, Status s) {
+  if (s == kOk) {
+    const char* m = book.message();
+    if (m[0] == 'o' && m[1] == 'k' && m[2] == 0) return true;
+  }
+  return book.report(s);
+}
+
+// The thrown-exception path of every entry point, out of line and cold.
+[[gnu::cold]] void reportException(Book& book) noexcept;
+
+// Body: Status f(Object&). Returns exactly 1 or 0.
+template <class Handle, class F>
+int run(Handle* handle, F&& body) noexcept {
+  auto* object = fromHandle<typename ModelOf<Handle>::type>(handle);
+  if (!object) return 0;
+  Book& book = ownerOf(*object);
+  if (Status s = usable(*object)) return book.report(s), 0;
+  try {
+    return report(book, body(*object)) ? 1 : 0;
+  } catch (...) {
+    reportException(book);
+    return 0;
+  }
+}
+
+// Body: R f(Object&) or Answer<R> f(Object&).
+template <class R, class Handle, class F>
+R get(Handle* handle, R failure, F&& body) noexcept {
+  auto* object = fromHandle<typename ModelOf<Handle>::type>(handle);
+  if (!object) return failure;
+  Book& book = ownerOf(*object);
+  if (Status s = usable(*object)) return book.report(s), failure;
+  try {
+    Answer<R> answer = body(*object);
+    return report(book, answer.reason) ? answer.value : failure;
+  } catch (...) {
+    reportException(book);
+    return failure;
+  }
+}
+
+// Body: bool f(Object&) that sets the workbook's message itself (loads and
+// saves, whose reasons are built at run time).
+template <class Handle, class F>
+int runReporting(Handle* handle, F&& body) noexcept {
+  auto* object = fromHandle<typename ModelOf<Handle>::type>(handle);
+  if (!object) return 0;
+  if (Status s = usable(*object)) return ownerOf(*object).report(s), 0;
+  try {
+    return body(*object) ? 1 : 0;
+  } catch (...) {
+    reportException(ownerOf(*object));
+    return 0;
+  }
+}
+
+// Sets a message built at run time, keeping it short printable ASCII.
+void reportDetail(Book& book, std::string_view text);
+
+// ---- out-parameters -----------------------------------------------------------
+
+template <class T, class V>
+inline void put(T* slot, V value) {
+  if (slot) *slot = static_cast<T>(value);
+}
+
+// ---- arguments ----------------------------------------------------------------
+
+// Booleans: any non-zero value is true, except where only > 0 counts.
+inline bool flag(int value) { return value != 0; }
+inline bool positiveFlag(int value) { return value > 0; }
+inline int boolResult(bool value) { return value ? 1 : 0; }
+
+// A text argument. Null is refused unless `nullIsEmpty`.
+Status textArgument(const char32_t* text, std::u32string_view& out, bool nullIsEmpty = false,
+                    std::size_t limit = kMaxTextLength);
+
+inline Status checkRow(const Book& book, int row) {
+  return row >= 0 && row < book.limits().maxRows ? kOk : "row out of range";
+}
+inline Status checkCol(const Book& book, int col) {
+  return col >= 0 && col < book.limits().maxCols ? kOk : "column out of range";
+}
+inline Status checkIndex(int index, int count) { return index >= 0 && index < count ? kOk : "index out of range"; }
+
+// Ranges in the library's order; both ends inside the sheet, first <= last.
+Status checkRange(const Book& book, const Range& r);
+Status checkRowSpan(const Book& book, int first, int last);
+Status checkColSpan(const Book& book, int first, int last);
+
+// A colour value a setter stores: palette entries, the special colours and
+// packed RGB.
+bool validColor(int color);
+inline Status checkColor(int color) { return validColor(color) ? kOk : "unknown colour value"; }
+
+// A format argument of a cell or row/column call: null, or a format (the
+// sheet's model refuses one of another workbook).
+Status formatArgument(FormatHandle handle, const Format*& out);
+
+inline bool finite(double v) { return std::isfinite(v); }
+
+// The format handle a read slot receives for a cell.
+inline void putFormat(FormatHandle* slot, Format* format) { put(slot, handleOf(format)); }
+
+}  // namespace xl::api

@@ -1,0 +1,68 @@
+#include "api/text.h"
+
+namespace xl::api {
+
+TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out) {
+  out = {};
+  if (!text) return TextError::None;
+  // One pass, without an early exit per unit: cell texts are short and
+  // this runs for every string written.
+  std::size_t n = 0;
+  bool bad = false;
+  for (char32_t c; (c = text[n]) != 0; ++n) {
+    if (n == limit) return TextError::TooLong;
+    bad |= (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
+  }
+  if (bad) return TextError::BadCodePoint;
+  out = std::u32string_view(text, n);
+  return TextError::None;
+}
+
+const char* textErrorMessage(TextError error) {
+  switch (error) {
+    case TextError::TooLong: return "text is longer than 32767 characters";
+    case TextError::BadCodePoint: return "text holds a value that is not a Unicode character";
+    case TextError::None: break;
+  }
+  return "ok";
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+bool pathToUtf8(const char32_t* path, std::string& out, const char*& message) {
+  out.clear();
+  std::u32string_view text;
+  // Every code point takes at least one byte, so this bound is safe.
+  if (checkText(path, kMaxPathBytes + 1, text) != TextError::None) {
+    message = "file name is not valid text or too long";
+    return false;
+  }
+  if (text.empty()) {
+    message = "no file name given";
+    return false;
+  }
+  for (char32_t c : text) appendUtf8(out, c);
+  if (out.size() > kMaxPathBytes) {
+    message = "file name is too long";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace xl::api

@@ -1,0 +1,29 @@
+// Formula text, as Excel writes it in A1 style, to BIFF8 tokens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xls/ptg_context.h"
+
+namespace xl::xls::ptg {
+
+struct CompiledFormula {
+  std::vector<std::uint8_t> tokens;  // rgce
+  std::vector<std::uint8_t> extra;   // rgcb: array constants, in token order
+};
+
+struct CompileOptions {
+  FormulaPlace place;
+  // An array formula (ARRAY record): operands take the array class.
+  bool arrayFormula = false;
+};
+
+// Compiles `text` (a leading '=' is allowed). On failure `out` is left
+// empty and `error` names the position (1-based) of the fault.
+bool compileFormula(std::u32string_view text, FormulaContext& context, const CompileOptions& options,
+                    CompiledFormula& out, std::string& error);
+
+}  // namespace xl::xls::ptg

@@ -1,0 +1,117 @@
+#include "xls/ptg_tokens.h"
+
+#include <cstring>
+
+namespace xl::xls::ptg {
+
+const char* errorText(std::uint8_t code) {
+  for (const ErrorCode& e : kErrors) {
+    if (e.code == code) return e.text;
+  }
+  return nullptr;
+}
+
+void putU8(std::vector<std::uint8_t>& out, std::uint8_t v) { out.push_back(v); }
+
+void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  putU16(out, static_cast<std::uint16_t>(v));
+  putU16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+void putDouble(std::vector<std::uint8_t>& out, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  putU32(out, static_cast<std::uint32_t>(bits));
+  putU32(out, static_cast<std::uint32_t>(bits >> 32));
+}
+
+std::size_t utf16Length(std::u32string_view text) {
+  std::size_t n = 0;
+  for (char32_t c : text) n += c > 0xFFFF ? 2 : 1;
+  return n;
+}
+
+void putUtf16(std::vector<std::uint8_t>& out, std::u32string_view text) {
+  for (char32_t c : text) {
+    if (c > 0xFFFF && c <= 0x10FFFF) {
+      const char32_t v = c - 0x10000;
+      putU16(out, static_cast<std::uint16_t>(0xD800 + (v >> 10)));
+      putU16(out, static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+      putU16(out, c > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(c));
+    }
+  }
+}
+
+void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
+  bool wide = false;
+  for (char32_t c : text) wide = wide || c > 0xFF;
+  putU8(out, wide ? 1 : 0);
+  if (wide) {
+    putUtf16(out, text);
+    return;
+  }
+  for (char32_t c : text) out.push_back(static_cast<std::uint8_t>(c));
+}
+
+bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t count, bool wide,
+              std::u32string& text) {
+  const std::size_t bytes = wide ? count * 2 : count;
+  if (at > in.size() || in.size() - at < bytes) return false;
+  text.clear();
+  text.reserve(count);
+  if (!wide) {
+    for (std::size_t i = 0; i < count; ++i) text.push_back(in[at + i]);
+    at += bytes;
+    return true;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    char32_t u = in[at + 2 * i] | (in[at + 2 * i + 1] << 8);
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < count) {
+      const char32_t lo = in[at + 2 * i + 2] | (in[at + 2 * i + 3] << 8);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        text.push_back(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    text.push_back(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+  }
+  at += bytes;
+  return true;
+}
+
+std::u32string toU32(std::string_view ascii) {
+  std::u32string out;
+  appendAscii(out, ascii);
+  return out;
+}
+
+void appendAscii(std::u32string& out, std::string_view ascii) {
+  for (char c : ascii) out.push_back(static_cast<unsigned char>(c));
+}
+
+void appendColumn(std::u32string& out, unsigned col) {
+  char buf[4];
+  int n = 0;
+  unsigned c = col + 1;
+  while (c > 0 && n < 4) {
+    buf[n++] = static_cast<char>('A' + (c - 1) % 26);
+    c = (c - 1) / 26;
+  }
+  while (n > 0) out.push_back(static_cast<unsigned char>(buf[--n]));
+}
+
+void appendCell(std::u32string& out, unsigned row, unsigned col, bool rowRel, bool colRel) {
+  if (!colRel) out.push_back(U'$');
+  appendColumn(out, col);
+  if (!rowRel) out.push_back(U'$');
+  appendAscii(out, std::to_string(row + 1));
+}
+
+}  // namespace xl::xls::ptg

@@ -1,0 +1,28 @@
+#include "model/book.h"
+#include "model/codec.h"
+#include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_writer.h"
+
+namespace xl {
+
+namespace {
+
+class XlsxCodec final : public Codec {
+ public:
+  bool load(Book& fresh, std::span<const std::uint8_t> bytes, const LoadOptions& options,
+            std::string& error) const override {
+    return xlsx::readXlsx(fresh, bytes, options, error);
+  }
+  bool save(const Book& book, std::vector<std::uint8_t>& out, std::string& error) const override {
+    return xlsx::writeXlsx(book, out, error);
+  }
+};
+
+}  // namespace
+
+const Codec* xlsxCodec() {
+  static const XlsxCodec codec;
+  return &codec;
+}
+
+}  // namespace xl

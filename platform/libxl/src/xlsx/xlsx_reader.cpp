@@ -1,0 +1,1256 @@
+// Reads a SpreadsheetML package into a fresh workbook. Worksheets are
+// streamed; every part is checked against what would corrupt the model, and
+// a failure names the part and what is wrong with it.
+#include "xlsx/xlsx_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "model/book.h"
+#include "model/codec.h"
+#include "model/date.h"
+#include "model/text.h"
+#include "xlsx/cell_ref.h"
+#include "xlsx/formula_shift.h"
+#include "xlsx/opc.h"
+#include "xlsx/styles.h"
+#include "xlsx/xlsx_common.h"
+#include "xlsx/xml_reader.h"
+#include "xlsx/xml_writer.h"
+#include "xlsx/zip_package.h"
+
+namespace xl::xlsx {
+
+namespace {
+
+std::u32string u32(std::string_view s) { return fromUtf8(s); }
+
+// Text of a rich-text container (<si>, <is>, <text>): the runs' <t>, without
+// phonetic runs.
+class RichText {
+ public:
+  void start(std::string_view name) {
+    if (name == "rPh") ++phonetic_;
+    else if (name == "t" && phonetic_ == 0) inT_ = true;
+  }
+  void end(std::string_view name) {
+    if (name == "rPh") --phonetic_;
+    else if (name == "t") inT_ = false;
+  }
+  void text(std::string_view s) {
+    if (inT_) buf_.append(s);
+  }
+  std::string take() {
+    std::string r = decodeEscapes(buf_);
+    buf_.clear();
+    return r;
+  }
+  void clear() { buf_.clear(), inT_ = false, phonetic_ = 0; }
+
+ private:
+  std::string buf_;
+  bool inT_ = false;
+  int phonetic_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+class SharedStringsHandler : public XmlHandler {
+ public:
+  SharedStringsHandler(Book& book, std::vector<std::uint32_t>& map) : book_(book), map_(map) {}
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    // "sstItem": the name in files of the Office 2007 beta.
+    if (name == "si" || name == "sstItem") {
+      in_ = true;
+      rich_.clear();
+    } else if (in_) {
+      rich_.start(name);
+    } else if (name == "sst") {
+      // The declared count is a hint only: never reserve what a file merely claims.
+      long long n = a.integer("uniqueCount", 0);
+      if (n > 0) map_.reserve(std::size_t(std::min<long long>(n, 1 << 20)));
+    }
+  }
+  void onEnd(std::string_view name) override {
+    if (name == "si" || name == "sstItem") {
+      in_ = false;
+      std::u32string s = u32(rich_.take());
+      if (s.size() > kMaxTextLength) s.resize(kMaxTextLength);
+      map_.push_back(book_.strings.add(s));
+    } else if (in_) {
+      rich_.end(name);
+    }
+  }
+  void onText(std::string_view t) override {
+    if (in_) rich_.text(t);
+  }
+
+ private:
+  Book& book_;
+  std::vector<std::uint32_t>& map_;
+  RichText rich_;
+  bool in_ = false;
+};
+
+// ---------------------------------------------------------------------------
+
+struct SheetEntry {
+  std::string name;
+  std::string rid;
+  int state = 0;
+};
+
+struct RawName {
+  std::string name, text;
+  int localSheet = -1;
+  bool hidden = false;
+  std::string comment;
+};
+
+class WorkbookHandler : public XmlHandler {
+ public:
+  explicit WorkbookHandler(Book& book) : book_(book) {}
+  std::vector<SheetEntry> sheets;
+  std::vector<RawName> names;
+  int activeTab = 0;
+
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    if (skip_ > 0 || name == "extLst" || name == "AlternateContent") {
+      ++skip_;
+      return;
+    }
+    if (name == "sheet") {
+      if (sheets.size() >= 65535) return fail("too many sheets");
+      SheetEntry e;
+      e.name = a.get("name");
+      e.rid = a.get("id");
+      std::string_view st = a.get("state");
+      e.state = st == "hidden" ? 1 : st == "veryHidden" ? 2 : 0;
+      sheets.push_back(std::move(e));
+    } else if (name == "workbookPr") {
+      book_.date1904 = a.flag("date1904");
+    } else if (name == "workbookView") {
+      if (!viewSeen_) activeTab = int(std::clamp<long long>(a.integer("activeTab"), 0, 65535));
+      viewSeen_ = true;
+    } else if (name == "definedName") {
+      if (names.size() >= 100000) return fail("too many defined names");
+      RawName n;
+      n.name = a.get("name");
+      n.localSheet = a.has("localSheetId") ? int(std::clamp<long long>(a.integer("localSheetId", -1), -1, 65535)) : -1;
+      n.hidden = a.flag("hidden");
+      n.comment = a.get("comment");
+      names.push_back(std::move(n));
+      inName_ = true;
+    }
+  }
+  void onEnd(std::string_view name) override {
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
+    if (name == "definedName") inName_ = false;
+  }
+  void onText(std::string_view t) override {
+    if (inName_ && skip_ == 0) names.back().text.append(t);
+  }
+
+ private:
+  Book& book_;
+  int skip_ = 0;
+  bool inName_ = false;
+  bool viewSeen_ = false;
+};
+
+// ---------------------------------------------------------------------------
+
+struct SheetContext {
+  Book& book;
+  Sheet& sheet;
+  const std::vector<std::uint32_t>& sst;
+  const ThemeColors& theme;
+  bool loadCells;
+  int firstRow, lastRow;  // rows whose cells are read when loadCells
+  // Filled for the package reader to follow after the sheet.
+  std::vector<std::pair<Hyperlink, std::string>> hyperlinks;  // with relationship id
+  std::string drawingId, legacyDrawingId;
+  std::vector<std::string> tableIds;
+};
+
+std::string_view attrName(const char* n) {
+  const char* sep = std::strrchr(n, '\x01');
+  return sep ? std::string_view(sep + 1) : std::string_view(n);
+}
+
+// Decimal without sign, for r attributes.
+bool parseRowNumber(const char* s, long long& out) {
+  long long v = 0;
+  int n = 0;
+  for (; *s; ++s, ++n) {
+    if (*s < '0' || *s > '9' || n > 9) return false;
+    v = v * 10 + (*s - '0');
+  }
+  out = v;
+  return n > 0;
+}
+
+bool parseIsoDate(std::string_view s, bool date1904, double& serial) {
+  DateParts p;
+  int n = std::sscanf(std::string(s).c_str(), "%d-%d-%dT%d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second);
+  if (n == 3 || n == 6) return packDate(date1904, p, serial);
+  n = std::sscanf(std::string(s).c_str(), "%d:%d:%d", &p.hour, &p.minute, &p.second);
+  if (n == 3) {
+    serial = (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
+    return true;
+  }
+  return false;
+}
+
+class WorksheetHandler : public XmlHandler {
+ public:
+  explicit WorksheetHandler(SheetContext& ctx)
+      : ctx_(ctx), s_(ctx.sheet), maxRows_(ctx.book.limits().maxRows), maxCols_(ctx.book.limits().maxCols),
+        formats_(ctx.book.formatCount()) {}
+
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    if (skip_ > 0) {
+      ++skip_;
+      return;
+    }
+    switch (name.size() == 1 ? name[0] : 0) {
+      case 'c': return startCell(a);
+      case 'v': collect_ = inCell_; text_.clear(); return;
+      case 'f': return startFormula(a);
+      case 't':
+        if (inCell_) rich_.start(name);
+        return;
+      default: break;
+    }
+    if (name == "row") return startRow(a);
+    if (inCell_) {
+      if (name == "is") inInline_ = true;
+      if (inInline_) rich_.start(name);
+      return;
+    }
+    if (name == "extLst" || name == "AlternateContent") {
+      skip_ = 1;
+      return;
+    }
+    other(name, a);
+  }
+
+  void onEnd(std::string_view name) override {
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
+    if (name.size() == 1) {
+      switch (name[0]) {
+        case 'c': return endCell();
+        case 'v':
+          if (collect_) value_ = text_, hasValue_ = true;
+          collect_ = false;
+          return;
+        case 'f':
+          if (collectFormula_) formula_ = text_, hasFormula_ = true;
+          collectFormula_ = false;
+          collect_ = false;
+          return;
+        case 't':
+          if (inCell_) rich_.end(name);
+          if (textTarget_) {
+            *textTarget_ = decodeEscapes(text_);
+            textTarget_ = nullptr;
+            collect_ = false;
+          }
+          return;
+        default: break;
+      }
+    }
+    if (inCell_) {
+      if (inInline_) rich_.end(name);
+      if (name == "is") inInline_ = false;
+      return;
+    }
+    if (textTarget_) {
+      *textTarget_ = text_;
+      textTarget_ = nullptr;
+      collect_ = false;
+      if (pendingFormula_ && validation_) {
+        (pendingFormula_ == 1 ? validation_->value1 : validation_->value2) = u32(pendingFormula_ == 1 ? scratch1_ : scratch2_);
+      }
+      pendingFormula_ = 0;
+    }
+    if (name == "filters" && column_ && blankFilter_) column_->values.emplace_back();
+    if (name == "filters") blankFilter_ = false;
+    if (name == "filterColumn") column_ = nullptr;
+    if (name == "dataValidation" && validation_) {
+      s_.validations.push_back(std::move(*validation_));
+      validation_.reset();
+    }
+  }
+
+  void onText(std::string_view t) override {
+    if (collect_) {
+      if (text_.size() + t.size() > 4 * kMaxTextLength + 1024) return fail("text too long");
+      text_.append(t);
+    } else if (inInline_) {
+      rich_.text(t);
+    }
+  }
+
+ private:
+  // ---- cells ----------------------------------------------------------------
+  void startRow(const XmlAttrs& a) {
+    long long r = -1;
+    RowInfo info;
+    bool any = false;
+    for (const char** p = a.raw(); *p; p += 2) {
+      std::string_view n = attrName(p[0]);
+      const char* v = p[1];
+      if (n == "r") {
+        if (!parseRowNumber(v, r) || r < 1 || r > maxRows_) return fail("row number " + std::string(v) + " is outside the sheet");
+        --r;
+      } else if (n == "ht") {
+        double h;
+        if (parseDouble(v, h) && h >= 0 && h <= 409.5) info.height = h, any = true;
+      } else if (n == "customHeight") {
+        info.customHeight = std::string_view(v) == "1" || std::string_view(v) == "true";
+      } else if (n == "s") {
+        long long s;
+        if (parseInt(v, s) && s >= 0 && s < formats_) info.format = int(s);
+      } else if (n == "customFormat") {
+        customFormat_ = std::string_view(v) == "1" || std::string_view(v) == "true";
+      } else if (n == "hidden") {
+        info.hidden = std::string_view(v) == "1" || std::string_view(v) == "true";
+        any |= info.hidden;
+      } else if (n == "outlineLevel") {
+        long long l;
+        if (parseInt(v, l) && l > 0) info.outlineLevel = int(std::min<long long>(l, 7)), any = true;
+      } else if (n == "collapsed") {
+        info.collapsed = std::string_view(v) == "1" || std::string_view(v) == "true";
+        any |= info.collapsed;
+      }
+    }
+    if (r < 0) r = row_ + 1;
+    if (r >= maxRows_) return fail("row " + std::to_string(r + 1) + " is outside the sheet");
+    row_ = int(r);
+    col_ = -1;
+    if (!customFormat_) info.format = -1;
+    customFormat_ = false;
+    if (info.format >= 0) any = true;
+    // Only a height Excel was told to keep is a row setting; others are measured.
+    if (!info.customHeight && info.height >= 0) {
+      info.height = -1;
+    }
+    if (info.height >= 0) any = true;
+    if (any) s_.rows.get(row_) = info;
+  }
+
+
+  void startCell(const XmlAttrs& a) {
+    inCell_ = true;
+    hasValue_ = hasFormula_ = false;
+    inInline_ = false;
+    rich_.clear();
+    type_ = 'n';
+    style_ = 0;
+    sharedIndex_ = -1;
+    arrayRef_.clear();
+    int col = col_ + 1, row = row_ < 0 ? 0 : row_;
+    for (const char** p = a.raw(); *p; p += 2) {
+      const char* n = p[0];
+      if (n[1] == 0) {
+        const char* v = p[1];
+        if (n[0] == 'r') {
+          if (!parseCellRef(v, row, col) || row >= maxRows_ || col >= maxCols_)
+            return fail("cell reference " + std::string(v) + " is outside the sheet");
+        } else if (n[0] == 's') {
+          long long s;
+          if (parseInt(v, s) && s >= 0 && s < formats_) style_ = std::uint16_t(s);
+        } else if (n[0] == 't') {
+          std::string_view t(v);
+          type_ = t == "s" ? 's' : t == "str" ? 'r' : t == "inlineStr" ? 'i' : t == "b" ? 'b' : t == "e" ? 'e' : t == "d" ? 'd' : 'n';
+        }
+      }
+    }
+    if (col >= maxCols_) return fail("cell beyond the last column in row " + std::to_string(row + 1));
+    cellRow_ = row;
+    cellCol_ = col;
+    col_ = col;
+    if (row != row_) row_ = row;
+  }
+
+  void startFormula(const XmlAttrs& a) {
+    if (!inCell_) return;
+    collect_ = collectFormula_ = true;
+    text_.clear();
+    std::string_view t = a.get("t");
+    if (t == "shared") {
+      long long si = a.integer("si", -1);
+      if (si < 0 || si > 10000000) return fail("shared formula without a valid index");
+      sharedIndex_ = int(si);
+    } else if (t == "array") {
+      arrayRef_ = a.get("ref");
+    }
+  }
+
+  bool wanted(int row) const { return ctx_.loadCells && row >= ctx_.firstRow && (ctx_.lastRow < 0 || row <= ctx_.lastRow); }
+
+  void endCell() {
+    inCell_ = false;
+    int row = cellRow_, col = cellCol_;
+    // Shared and array formulas: the master gives the text, the others take it moved.
+    if (hasFormula_) {
+      if (sharedIndex_ >= 0) {
+        if (!formula_.empty()) {
+          shared_[sharedIndex_] = {formula_, row, col};
+        } else if (auto it = shared_.find(sharedIndex_); it != shared_.end()) {
+          formula_ = shiftFormula(it->second.text, row - it->second.row, col - it->second.col);
+        }
+      }
+      if (!arrayRef_.empty()) {
+        Range r;
+        if (parseRangeRef(arrayRef_, r) && (r.rowLast > r.rowFirst || r.colLast > r.colFirst)) arrays_.push_back({r, formula_});
+      }
+    } else if (!arrays_.empty()) {
+      for (auto& [r, text] : arrays_) {
+        if (r.contains(row, col)) {
+          formula_ = text;
+          hasFormula_ = true;
+          break;
+        }
+      }
+    }
+    if (!wanted(row)) return;
+    CellStore& cells = s_.cells;
+    if (hasFormula_ && !formula_.empty()) {
+      Formula f;
+      f.expr = u32(decodeEscapes(formula_));
+      if (hasValue_) {
+        switch (type_) {
+          case 'b': f.cached = CachedKind::Boolean; f.code = value_ == "1" || value_ == "TRUE" || value_ == "true"; break;
+          case 'e': {
+            int code = errorCode(value_);
+            f.cached = CachedKind::Error;
+            f.code = code < 0 ? 0x2A : code;
+            break;
+          }
+          case 'r': case 's': case 'i': f.cached = CachedKind::String; f.text = u32(decodeEscapes(value_)); break;
+          default: {
+            double d;
+            if (parseDouble(value_, d)) f.cached = CachedKind::Number, f.number = d;
+          }
+        }
+      } else if (type_ == 'r' || type_ == 's') {
+        f.cached = CachedKind::String;  // an empty text result
+      }
+      cells.setFormula(row, col, std::move(f), style_);
+      return;
+    }
+    if (type_ == 'i') {
+      std::u32string s = u32(rich_.take());
+      if (s.size() > kMaxTextLength) s.resize(kMaxTextLength);
+      cells.setString(row, col, ctx_.book.strings.add(s), style_);
+      return;
+    }
+    if (!hasValue_ || (value_.empty() && type_ != 'r')) {
+      if (style_ != 0) cells.setBlank(row, col, style_);
+      return;
+    }
+    switch (type_) {
+      case 's': {
+        long long i;
+        if (!parseInt(value_, i) || i < 0 || std::size_t(i) >= ctx_.sst.size())
+          return fail("cell " + cellRef(row, col) + " refers to shared string " + value_ + " of " + std::to_string(ctx_.sst.size()));
+        cells.setString(row, col, ctx_.sst[std::size_t(i)], style_);
+        return;
+      }
+      case 'r': {
+        std::u32string s = u32(decodeEscapes(value_));
+        if (s.size() > kMaxTextLength) s.resize(kMaxTextLength);
+        cells.setString(row, col, ctx_.book.strings.add(s), style_);
+        return;
+      }
+      case 'b':
+        cells.setBoolean(row, col, value_ == "1" || value_ == "true" || value_ == "TRUE", style_);
+        return;
+      case 'e': {
+        int code = errorCode(value_);
+        cells.setError(row, col, code < 0 ? 0x2A : code, style_);
+        return;
+      }
+      case 'd': {
+        double d;
+        if (!parseIsoDate(value_, ctx_.book.date1904, d)) return fail("cell " + cellRef(row, col) + ": '" + value_ + "' is not a date");
+        cells.setNumber(row, col, d, style_);
+        return;
+      }
+      default: {
+        double d;
+        if (value_.empty()) {
+          cells.setBlank(row, col, style_);
+          return;
+        }
+        if (!parseDouble(value_, d)) return fail("cell " + cellRef(row, col) + ": '" + value_ + "' is not a number");
+        cells.setNumber(row, col, d, style_);
+      }
+    }
+  }
+
+  // ---- everything but cells ---------------------------------------------------
+  void collectInto(std::string& target) {
+    textTarget_ = &target;
+    text_.clear();
+    collect_ = true;
+  }
+
+  void other(std::string_view name, const XmlAttrs& a) {
+    Sheet& s = s_;
+    if (name == "tabColor") {
+      s.tabColor = readColor(a, ctx_.theme, -1);
+    } else if (name == "outlinePr") {
+      s.summaryBelow = a.flag("summaryBelow", true);
+      s.summaryRight = a.flag("summaryRight", true);
+    } else if (name == "pageSetUpPr") {
+      s.page.fitToPage = a.flag("fitToPage");
+    } else if (name == "sheetView") {
+      if (++views_ > 1) return;
+      SheetView& v = s.view;
+      v.gridlines = a.flag("showGridLines", true);
+      v.headings = a.flag("showRowColHeaders", true);
+      v.zeros = a.flag("showZeros", true);
+      v.rightToLeft = a.flag("rightToLeft");
+      v.selected = a.flag("tabSelected");
+      long long z = a.integer("zoomScale", 100);
+      v.zoom = z >= 10 && z <= 400 ? int(z) : 100;
+      int r, c;
+      if (parseCellRef(a.get("topLeftCell"), r, c)) v.topRow = r, v.leftCol = c;
+    } else if (name == "pane") {
+      if (views_ > 1) return;
+      SheetView& v = s.view;
+      std::string_view state = a.get("state", "split");
+      v.frozen = state == "frozen" || state == "frozenSplit";
+      double xs = a.number("xSplit"), ys = a.number("ySplit");
+      v.splitCol = int(std::clamp(xs, 0.0, v.frozen ? double(maxCols_) : 1e7));
+      v.splitRow = int(std::clamp(ys, 0.0, v.frozen ? double(maxRows_) : 1e7));
+      int r, c;
+      if (parseCellRef(a.get("topLeftCell"), r, c)) v.paneTopRow = r, v.paneLeftCol = c;
+    } else if (name == "selection") {
+      if (views_ > 1) return;
+      SheetView& v = s.view;
+      int r, c;
+      if (parseCellRef(a.get("activeCell"), r, c)) v.activeRow = r, v.activeCol = c;
+      std::vector<Range> sel;
+      if (parseSqref(a.get("sqref"), sel)) v.selection = std::move(sel);
+      if (v.selection.size() == 1 && v.selection[0] == Range{v.activeRow, v.activeRow, v.activeCol, v.activeCol})
+        v.selection.clear();
+    } else if (name == "sheetFormatPr") {
+      double h = a.number("defaultRowHeight", 15);
+      if (h > 0 && h <= 409.5) s.defaultRowHeight = h;
+      double w = a.number("defaultColWidth", 8.43);
+      if (w > 0 && w <= 255) s.defaultColWidth = w;
+    } else if (name == "col") {
+      long long mn = a.integer("min", 1), mx = a.integer("max", mn);
+      if (mn < 1 || mx < mn || mn > maxCols_) return;
+      mx = std::min<long long>(mx, maxCols_);
+      ColumnInfo c;
+      c.first = int(mn - 1);
+      c.last = int(mx - 1);
+      double w = a.number("width", -1);
+      bool custom = a.flag("customWidth");
+      c.width = w >= 0 && w <= 255 && (custom || w != s.defaultColWidth) ? w : -1;
+      long long st = a.integer("style", -1);
+      c.format = st >= 0 && st < formats_ && st != 0 ? int(st) : -1;
+      c.hidden = a.flag("hidden");
+      c.outlineLevel = int(std::clamp<long long>(a.integer("outlineLevel"), 0, 7));
+      c.collapsed = a.flag("collapsed");
+      if (c.width >= 0 || c.format >= 0 || c.hidden || c.outlineLevel > 0 || c.collapsed) s.cols.add(c);
+    } else if (name == "sheetProtection") {
+      s.protection.on = a.flag("sheet");
+      std::string_view pw = a.get("password");
+      if (!pw.empty()) {
+        long long h = 0;
+        bool ok = pw.size() <= 4;
+        for (char ch : pw) {
+          int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+          if (d < 0) ok = false;
+          h = h * 16 + d;
+        }
+        if (ok) s.protection.passwordHash = std::uint16_t(h);
+      }
+      static constexpr std::tuple<const char*, int, bool> kFlags[] = {
+          {"objects", 1, false},           {"scenarios", 2, false},         {"formatCells", 4, true},
+          {"formatColumns", 8, true},      {"formatRows", 16, true},        {"insertColumns", 32, true},
+          {"insertRows", 64, true},        {"insertHyperlinks", 128, true}, {"deleteColumns", 256, true},
+          {"deleteRows", 512, true},       {"selectLockedCells", 1024, false}, {"sort", 2048, true},
+          {"autoFilter", 4096, true},      {"pivotTables", 8192, true},     {"selectUnlockedCells", 16384, false}};
+      int allowed = 0;
+      for (auto& [attr, bit, def] : kFlags) {
+        if (!a.flag(attr, def)) allowed |= bit;
+      }
+      s.protection.enhanced = allowed == (1024 | 16384) ? -1 : allowed;
+    } else if (name == "autoFilter") {
+      Range r;
+      if (!parseRangeRef(a.get("ref"), r)) return;
+      AutoFilter* f = s.autoFilter();
+      f->active = true;
+      f->hasRef = true;
+      f->ref = r;
+      filter_ = f;
+    } else if (name == "filterColumn" && filter_) {
+      long long id = a.integer("colId", -1);
+      if (id < 0 || id >= maxCols_) return;
+      column_ = filter_->column(int(id));
+    } else if (column_) {
+      filterPart(name, a);
+    } else if (name == "sortState" && filter_) {
+      Range r;
+      if (parseRangeRef(a.get("ref"), r)) filter_->sortRange = r;
+    } else if (name == "sortCondition" && filter_) {
+      Range r;
+      if (parseRangeRef(a.get("ref"), r)) {
+        filter_->hasSort = true;
+        filter_->sortColumn = std::max(0, r.colFirst - filter_->ref.colFirst);
+        filter_->sortDescending = a.flag("descending");
+      }
+    } else if (name == "mergeCell") {
+      Range r;
+      if (parseRangeRef(a.get("ref"), r) && r.rowLast < maxRows_ && r.colLast < maxCols_) {
+        // Overlapping merges would corrupt the model: the later one is dropped.
+        bool overlaps = false;
+        if (s.merges.size() < 4096) {
+          for (const Range& m : s.merges) overlaps |= m.intersects(r);
+        }
+        if (!overlaps) s.merges.push_back(r);
+      }
+    } else if (name == "dataValidation") {
+      validation_ = std::make_unique<DataValidation>();
+      DataValidation& v = *validation_;
+      v.type = indexIn(kValidationTypes, a.get("type", "none"), 0);
+      v.op = indexIn(kValidationOperators, a.get("operator", "between"), 0);
+      v.errorStyle = indexIn(kValidationErrorStyles, a.get("errorStyle", "stop"), 0);
+      v.allowBlank = a.flag("allowBlank");
+      v.hideDropDown = a.flag("showDropDown");
+      v.showInputMessage = a.flag("showInputMessage");
+      v.showErrorMessage = a.flag("showErrorMessage");
+      v.errorTitle = u32(a.get("errorTitle"));
+      v.error = u32(a.get("error"));
+      v.promptTitle = u32(a.get("promptTitle"));
+      v.prompt = u32(a.get("prompt"));
+      parseSqref(a.get("sqref"), v.ranges);
+    } else if ((name == "formula1" || name == "formula2") && validation_) {
+      collectInto(name == "formula1" ? scratch1_ : scratch2_);
+      pendingFormula_ = name == "formula1" ? 1 : 2;
+    } else if (name == "hyperlink") {
+      Range r;
+      if (!parseRangeRef(a.get("ref"), r)) return;
+      Hyperlink h;
+      h.range = r;
+      h.location = u32(a.get("location"));
+      h.tooltip = u32(a.get("tooltip"));
+      h.display = u32(a.get("display"));
+      ctx_.hyperlinks.emplace_back(std::move(h), std::string(a.get("id")));
+    } else if (name == "printOptions") {
+      s.page.hCenter = a.flag("horizontalCentered");
+      s.page.vCenter = a.flag("verticalCentered");
+      s.page.printHeadings = a.flag("headings");
+      s.page.printGridlines = a.flag("gridLines");
+    } else if (name == "pageMargins") {
+      auto margin = [&](const char* n, double& out) {
+        double v = a.number(n, out);
+        if (v >= 0 && v < 100) out = v;
+      };
+      margin("left", s.page.marginLeft);
+      margin("right", s.page.marginRight);
+      margin("top", s.page.marginTop);
+      margin("bottom", s.page.marginBottom);
+      margin("header", s.page.headerMargin);
+      margin("footer", s.page.footerMargin);
+    } else if (name == "pageSetup") {
+      PageSetup& p = s.page;
+      long long paper = a.integer("paperSize", 0);
+      p.paper = paper >= 0 && paper <= 118 ? int(paper) : 0;
+      long long scale = a.integer("scale", 100);
+      p.printZoom = scale >= 10 && scale <= 400 ? int(scale) : 100;
+      p.fitWidth = int(std::clamp<long long>(a.integer("fitToWidth", 1), 0, 32767));
+      p.fitHeight = int(std::clamp<long long>(a.integer("fitToHeight", 1), 0, 32767));
+      p.landscape = a.get("orientation") == "landscape";
+      p.useFirstPageNumber = a.flag("useFirstPageNumber");
+      p.firstPageNumber = int(std::clamp<long long>(a.integer("firstPageNumber", 1), -32768, 32767));
+      p.copies = int(std::clamp<long long>(a.integer("copies", 1), 1, 32767));
+      p.blackAndWhite = a.flag("blackAndWhite");
+      p.draft = a.flag("draft");
+    } else if (name == "oddHeader") {
+      collectInto(header_);
+    } else if (name == "oddFooter") {
+      collectInto(footer_);
+    } else if (name == "rowBreaks" || name == "colBreaks") {
+      breaks_ = name == "rowBreaks" ? &s.page.rowBreaks : &s.page.colBreaks;
+    } else if (name == "brk" && breaks_) {
+      long long id = a.integer("id", -1);
+      if (id > 0 && id < maxRows_ && breaks_->size() < 1026 && a.flag("man", true)) PageSetup::setBreak(*breaks_, int(id), true);
+    } else if (name == "ignoredError") {
+      static constexpr std::pair<int, const char*> kFlags[] = {
+          {1, "evalError"}, {2, "emptyCellReference"}, {4, "numberStoredAsText"}, {8, "formulaRange"},
+          {16, "formula"},  {32, "twoDigitTextYear"},  {64, "unlockedFormula"},   {128, "listDataValidation"}};
+      int flags = 0;
+      for (auto& [bit, n] : kFlags) {
+        if (a.flag(n)) flags |= bit;
+      }
+      std::vector<Range> ranges;
+      parseSqref(a.get("sqref"), ranges);
+      for (const Range& r : ranges) {
+        if (s.ignoredErrors.size() < 65536) s.ignoredErrors.push_back({r, flags});
+      }
+    } else if (name == "drawing") {
+      ctx_.drawingId = a.get("id");
+    } else if (name == "legacyDrawing") {
+      ctx_.legacyDrawingId = a.get("id");
+    } else if (name == "tablePart") {
+      if (ctx_.tableIds.size() < 1024) ctx_.tableIds.emplace_back(a.get("id"));
+    }
+  }
+
+  void filterPart(std::string_view name, const XmlAttrs& a) {
+    FilterColumn& c = *column_;
+    if (name == "filters") {
+      c.type = 0;
+      blankFilter_ = a.flag("blank");
+    } else if (name == "filter") {
+      if (c.values.size() < 10000) c.values.push_back(u32(a.get("val")));
+    } else if (name == "top10") {
+      c.type = 1;
+      c.top = a.flag("top", true);
+      c.percent = a.flag("percent");
+      c.top10Value = a.number("val", 10);
+    } else if (name == "customFilters") {
+      c.type = 2;
+      c.andOp = a.flag("and");
+      customCount_ = 0;
+    } else if (name == "customFilter") {
+      int op = indexIn(kFilterOperators, a.get("operator", "equal"), 0);
+      if (customCount_ == 0) {
+        c.op1 = op;
+        c.value1 = u32(a.get("val"));
+      } else if (customCount_ == 1) {
+        c.op2 = op;
+        c.value2 = u32(a.get("val"));
+        c.hasSecond = true;
+      }
+      ++customCount_;
+    } else if (name == "dynamicFilter") {
+      c.type = 3;
+    } else if (name == "colorFilter") {
+      c.type = 4;
+    } else if (name == "iconFilter") {
+      c.type = 5;
+    }
+  }
+
+ public:
+  void finish() {
+    if (!header_.empty()) s_.page.header = u32(header_);
+    if (!footer_.empty()) s_.page.footer = u32(footer_);
+  }
+  // Validation formulas arrive after the element that opened them.
+  void onFormulaEnd() {}
+
+ private:
+  SheetContext& ctx_;
+  Sheet& s_;
+  int maxRows_, maxCols_;
+  long long formats_;
+  int skip_ = 0;
+  int row_ = -1, col_ = -1;
+  // the cell being read
+  bool inCell_ = false, inInline_ = false;
+  bool hasValue_ = false, hasFormula_ = false;
+  bool collect_ = false, collectFormula_ = false;
+  bool customFormat_ = false;
+  char type_ = 'n';
+  std::uint16_t style_ = 0;
+  int cellRow_ = 0, cellCol_ = 0;
+  int sharedIndex_ = -1;
+  std::string arrayRef_;
+  std::string text_, value_, formula_;
+  RichText rich_;
+  struct Shared {
+    std::string text;
+    int row, col;
+  };
+  std::unordered_map<int, Shared> shared_;
+  std::vector<std::pair<Range, std::string>> arrays_;
+  // everything else
+  std::string* textTarget_ = nullptr;
+  int views_ = 0;
+  AutoFilter* filter_ = nullptr;
+  FilterColumn* column_ = nullptr;
+  int customCount_ = 0;
+  bool blankFilter_ = false;
+  std::unique_ptr<DataValidation> validation_;
+  std::string scratch1_, scratch2_;
+  int pendingFormula_ = 0;
+  std::string header_, footer_;
+  std::vector<int>* breaks_ = nullptr;
+
+  friend class ValidationFix;
+};
+
+// ---------------------------------------------------------------------------
+
+class CommentsHandler : public XmlHandler {
+ public:
+  CommentsHandler(Sheet& sheet, int maxRows, int maxCols) : sheet_(sheet), maxRows_(maxRows), maxCols_(maxCols) {}
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    if (name == "author") {
+      inAuthor_ = true;
+      author_.clear();
+    } else if (name == "comment") {
+      inComment_ = parseCellRef(a.get("ref"), row_, col_) && row_ < maxRows_ && col_ < maxCols_;
+      authorId_ = a.integer("authorId", 0);
+      rich_.clear();
+    } else if (inComment_) {
+      rich_.start(name);
+    }
+  }
+  void onEnd(std::string_view name) override {
+    if (name == "author") {
+      inAuthor_ = false;
+      if (authors_.size() < 65536) authors_.push_back(u32(author_));
+    } else if (name == "comment") {
+      if (inComment_ && sheet_.comments.size() < 1000000) {
+        Comment c;
+        c.text = u32(rich_.take());
+        if (c.text.size() > kMaxTextLength) c.text.resize(kMaxTextLength);
+        if (authorId_ >= 0 && std::size_t(authorId_) < authors_.size()) c.author = authors_[std::size_t(authorId_)];
+        sheet_.comments[{row_, col_}] = std::move(c);
+      }
+      inComment_ = false;
+    } else if (inComment_) {
+      rich_.end(name);
+    }
+  }
+  void onText(std::string_view t) override {
+    if (inAuthor_) author_.append(t);
+    else if (inComment_) rich_.text(t);
+  }
+
+ private:
+  Sheet& sheet_;
+  int maxRows_, maxCols_;
+  std::vector<std::u32string> authors_;
+  std::string author_;
+  bool inAuthor_ = false, inComment_ = false;
+  int row_ = 0, col_ = 0;
+  long long authorId_ = 0;
+  RichText rich_;
+};
+
+// Comment boxes: size and visibility live in the legacy drawing only.
+class VmlHandler : public XmlHandler {
+ public:
+  explicit VmlHandler(Sheet& sheet) : sheet_(sheet) {}
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    if (name == "shape") {
+      visible_ = false;
+      row_ = col_ = -1;
+      std::string_view style = a.get("style");
+      width_ = dimension(style, "width:");
+      height_ = dimension(style, "height:");
+      hiddenStyle_ = style.find("visibility:hidden") != std::string_view::npos;
+    } else if (name == "Row" || name == "Column") {
+      target_ = name == "Row" ? &row_ : &col_;
+      text_.clear();
+    } else if (name == "Visible") {
+      visible_ = true;
+    }
+  }
+  void onEnd(std::string_view name) override {
+    if ((name == "Row" || name == "Column") && target_) {
+      long long v;
+      if (parseInt(text_, v) && v >= 0 && v < 1048576) *target_ = int(v);
+      target_ = nullptr;
+    } else if (name == "shape") {
+      auto it = sheet_.comments.find({row_, col_});
+      if (it != sheet_.comments.end()) {
+        it->second.visible = visible_ && !hiddenStyle_;
+        int w = int(width_ * 4 / 3 + 0.5), h = int(height_ * 4 / 3 + 0.5);
+        if (w > 0 && w != kDefaultCommentWidth && w < 10000) it->second.width = w;
+        if (h > 0 && h != kDefaultCommentHeight && h < 10000) it->second.height = h;
+      }
+    }
+  }
+  void onText(std::string_view t) override {
+    if (target_) text_.append(t);
+  }
+
+ private:
+  static double dimension(std::string_view style, std::string_view key) {
+    auto p = style.find(key);
+    if (p == std::string_view::npos) return 0;
+    std::string_view rest = style.substr(p + key.size());
+    auto end = rest.find_first_of(";");
+    std::string v(rest.substr(0, end));
+    double d = std::atof(v.c_str());
+    if (v.find("px") != std::string::npos) d = d * 3 / 4;
+    return d;
+  }
+  Sheet& sheet_;
+  bool visible_ = false, hiddenStyle_ = false;
+  int row_ = -1, col_ = -1;
+  int* target_ = nullptr;
+  std::string text_;
+  double width_ = 0, height_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+struct Anchor {
+  int kind = 0;  // 0 two-cell, 1 one-cell, 2 absolute
+  int editAs = 0;
+  PicturePlacement p;
+  std::string embed;
+  long long cx = 0, cy = 0;
+  long long x = 0, y = 0;
+  bool isPicture = false;
+};
+
+class DrawingHandler : public XmlHandler {
+ public:
+  std::vector<Anchor> anchors;
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    if (name == "twoCellAnchor" || name == "oneCellAnchor" || name == "absoluteAnchor") {
+      if (anchors.size() >= 65536) return fail("too many drawing objects");
+      anchors.emplace_back();
+      Anchor& an = anchors.back();
+      an.kind = name == "twoCellAnchor" ? 0 : name == "oneCellAnchor" ? 1 : 2;
+      std::string_view e = a.get("editAs", "twoCell");
+      an.editAs = an.kind == 0 ? (e == "oneCell" ? 1 : e == "absolute" ? 2 : 0) : an.kind;
+      inAnchor_ = true;
+      return;
+    }
+    if (!inAnchor_) return;
+    Anchor& an = anchors.back();
+    if (name == "from" || name == "to") marker_ = name == "from" ? 1 : 2;
+    else if (name == "col" || name == "colOff" || name == "row" || name == "rowOff") field_ = std::string(name), text_.clear();
+    else if (name == "pic") an.isPicture = true;
+    else if (name == "blip") an.embed = a.get("embed");
+    else if (name == "ext" && (a.has("cx"))) {
+      if (an.cx == 0) an.cx = a.integer("cx"), an.cy = a.integer("cy");
+    } else if (name == "pos") {
+      an.x = a.integer("x"), an.y = a.integer("y");
+    }
+  }
+  void onEnd(std::string_view name) override {
+    if (name == "twoCellAnchor" || name == "oneCellAnchor" || name == "absoluteAnchor") {
+      inAnchor_ = false;
+      return;
+    }
+    if (name == "from" || name == "to") marker_ = 0;
+    if (!field_.empty() && name == field_ && inAnchor_) {
+      long long v = 0;
+      parseInt(text_, v);
+      Anchor& an = anchors.back();
+      int iv = int(std::clamp<long long>(v, 0, 1 << 30));
+      int px = int(std::clamp<long long>(v / 9525, 0, 1 << 20));
+      if (marker_ == 1) {
+        if (field_ == "col") an.p.col = iv;
+        else if (field_ == "row") an.p.row = iv;
+        else if (field_ == "colOff") an.p.offsetX = px;
+        else an.p.offsetY = px;
+      } else if (marker_ == 2) {
+        if (field_ == "col") an.p.colRight = iv;
+        else if (field_ == "row") an.p.rowBottom = iv;
+        else if (field_ == "colOff") an.p.offsetRight = px;
+        else an.p.offsetBottom = px;
+      }
+      field_.clear();
+    }
+  }
+  void onText(std::string_view t) override {
+    if (!field_.empty()) text_.append(t);
+  }
+
+ private:
+  bool inAnchor_ = false;
+  int marker_ = 0;
+  std::string field_, text_;
+};
+
+class TableHandler : public XmlHandler {
+ public:
+  explicit TableHandler(Table& t) : t_(t) {}
+  bool ok = false;
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    if (name != "table" || seen_) return;
+    seen_ = true;
+    t_.name = u32(a.get("name"));
+    t_.displayName = u32(a.get("displayName"));
+    t_.id = int(std::clamp<long long>(a.integer("id"), 0, 1 << 30));
+    t_.headerRowCount = int(std::clamp<long long>(a.integer("headerRowCount", 1), 0, 1));
+    t_.totalsRowCount = int(std::clamp<long long>(a.integer("totalsRowCount", 0), 0, 1));
+    ok = parseRangeRef(a.get("ref"), t_.range);
+  }
+  void onEnd(std::string_view) override {}
+
+ private:
+  Table& t_;
+  bool seen_ = false;
+};
+
+class CoreHandler : public XmlHandler {
+ public:
+  void onStart(std::string_view, const XmlAttrs&) override {}
+  void onEnd(std::string_view) override {}
+};
+
+// ---------------------------------------------------------------------------
+
+class PackageReader {
+ public:
+  PackageReader(Book& book, const LoadOptions& options) : book_(book), options_(options) {}
+
+  bool read(std::span<const std::uint8_t> bytes, std::string& error) {
+    static constexpr std::uint8_t kCfb[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kCfb, 8) == 0) {
+      error = "not an XLSX package: this is a compound file (an XLS workbook, or an encrypted XLSX)";
+      return false;
+    }
+    if (!zip_.open(bytes, error)) {
+      error = "not an XLSX package: " + error;
+      return false;
+    }
+    if (!types_.read(zip_, error)) return false;
+    Relationships root;
+    if (!root.read(zip_, "", error)) return false;
+    const Relationship* doc = root.firstOf("officeDocument");
+    std::string wbPart = doc && !doc->external ? doc->target : "xl/workbook.xml";
+    if (wbPart.size() > 4 && wbPart.substr(wbPart.size() - 4) == ".bin") {
+      error = wbPart + ": binary (XLSB) workbooks are not supported";
+      return false;
+    }
+    if (!zip_.contains(wbPart)) {
+      error = wbPart + ": workbook part missing from the package";
+      return false;
+    }
+    std::string type = types_.typeOf(wbPart);
+    book_.isTemplate = type.find("template") != std::string::npos;
+    Relationships wbRels;
+    if (!wbRels.read(zip_, wbPart, error)) return false;
+
+    ThemeColors theme = defaultThemeColors();
+    if (const Relationship* r = wbRels.firstOf("theme"); r && !r->external && zip_.contains(r->target)) {
+      std::string xml;
+      if (!zip_.readAll(r->target, xml, error)) return false;
+      if (!readThemeColors(zip_, r->target, theme, error)) return false;
+      book_.extras["xl/theme/theme1.xml"] = std::vector<std::uint8_t>(xml.begin(), xml.end());
+    }
+    if (const Relationship* r = wbRels.firstOf("styles"); r && !r->external && zip_.contains(r->target)) {
+      if (!readStyles(zip_, r->target, book_, theme, error)) return false;
+    }
+    std::vector<std::uint32_t> sst;
+    if (const Relationship* r = wbRels.firstOf("sharedStrings"); r && !r->external && zip_.contains(r->target)) {
+      SharedStringsHandler h(book_, sst);
+      if (!parseXml(zip_, r->target, h, error)) return false;
+    }
+    WorkbookHandler wb(book_);
+    if (!parseXml(zip_, wbPart, wb, error)) return false;
+    if (wb.sheets.empty()) {
+      error = wbPart + ": the workbook has no sheets";
+      return false;
+    }
+    std::vector<Sheet*> sheets;
+    for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
+      const SheetEntry& e = wb.sheets[i];
+      const Relationship* r = wbRels.byId(e.rid);
+      SheetType kind = SheetType::Sheet;
+      if (r && r->is("chartsheet")) kind = SheetType::Chart;
+      else if (r && !r->is("worksheet")) kind = SheetType::Unknown;
+      Status status = kOk;
+      Sheet* s = book_.addSheet(-1, u32(e.name), nullptr, status, kind);
+      if (!s) {
+        error = wbPart + ": sheet '" + e.name + "': " + (status ? status : "cannot be added");
+        return false;
+      }
+      s->state = e.state;
+      sheets.push_back(s);
+      if (kind != SheetType::Sheet || !r) continue;
+      if (r->external || !zip_.contains(r->target)) {
+        error = wbPart + ": sheet '" + e.name + "' refers to a part that is not in the package";
+        return false;
+      }
+      bool loadCells = options_.sheetIndex < 0 || options_.sheetIndex == int(i);
+      if (!readSheet(*s, r->target, sst, theme, loadCells, error)) return false;
+    }
+    book_.activeSheet = wb.activeTab < book_.sheetCount() ? wb.activeTab : 0;
+    applyNames(wb.names, sheets);
+    if (zip_.contains("docProps/core.xml")) {
+      std::string xml;
+      if (zip_.readAll("docProps/core.xml", xml, error)) {
+        CoreHandler h;
+        if (parseXml(xml, "docProps/core.xml", h, error)) book_.extras["docProps/core.xml"] = std::vector<std::uint8_t>(xml.begin(), xml.end());
+      }
+      error.clear();
+    }
+    return true;
+  }
+
+ private:
+  bool readSheet(Sheet& s, const std::string& part, const std::vector<std::uint32_t>& sst, const ThemeColors& theme,
+                 bool loadCells, std::string& error) {
+    SheetContext ctx{book_, s, sst, theme, loadCells, options_.sheetIndex < 0 ? 0 : std::max(options_.firstRow, 0),
+                     options_.sheetIndex < 0 ? -1 : options_.lastRow, {}, {}, {}, {}};
+    WorksheetHandler h(ctx);
+    if (!parseXml(zip_, part, h, error)) return false;
+    h.finish();
+    Relationships rels;
+    if (!rels.read(zip_, part, error)) return false;
+    for (auto& [link, rid] : ctx.hyperlinks) {
+      if (const Relationship* r = rels.byId(rid)) {
+        link.target = u32(r->target);
+      }
+      if (link.target.empty() && !link.location.empty()) link.target = U"#" + link.location;
+      if (s.hyperlinks.size() < 65530) s.hyperlinks.push_back(std::move(link));
+    }
+    if (const Relationship* r = rels.firstOf("comments"); r && !r->external && zip_.contains(r->target)) {
+      CommentsHandler ch(s, book_.limits().maxRows, book_.limits().maxCols);
+      if (!parseXml(zip_, r->target, ch, error)) return false;
+      const Relationship* v = ctx.legacyDrawingId.empty() ? rels.firstOf("vmlDrawing") : rels.byId(ctx.legacyDrawingId);
+      if (v && !v->external && zip_.contains(v->target)) {
+        // VML is loose HTML-like XML in the wild; a box that cannot be read keeps its defaults.
+        VmlHandler vh(s);
+        std::string ignored;
+        parseXml(zip_, v->target, vh, ignored);
+      }
+    }
+    if (!ctx.drawingId.empty()) {
+      const Relationship* r = rels.byId(ctx.drawingId);
+      if (r && !r->external && zip_.contains(r->target) && !readDrawing(s, r->target, error)) return false;
+    }
+    for (const std::string& id : ctx.tableIds) {
+      const Relationship* r = rels.byId(id);
+      if (!r || r->external || !zip_.contains(r->target)) continue;
+      std::string xml;
+      if (!zip_.readAll(r->target, xml, error)) return false;
+      Table t;
+      TableHandler th(t);
+      if (!parseXml(xml, r->target, th, error)) return false;
+      if (!th.ok) {
+        error = r->target + ": table without a valid ref";
+        return false;
+      }
+      t.opaque.assign(xml.begin(), xml.end());
+      s.tables.push_back(std::move(t));
+    }
+    return true;
+  }
+
+  bool readDrawing(Sheet& s, const std::string& part, std::string& error) {
+    DrawingHandler h;
+    if (!parseXml(zip_, part, h, error)) return false;
+    Relationships rels;
+    if (!rels.read(zip_, part, error)) return false;
+    for (Anchor& an : h.anchors) {
+      if (!an.isPicture || an.embed.empty()) continue;
+      const Relationship* r = rels.byId(an.embed);
+      if (!r || r->external || !zip_.contains(r->target)) continue;
+      int id;
+      if (auto it = pictureIds_.find(r->target); it != pictureIds_.end()) {
+        id = it->second;
+      } else {
+        std::string bytes;
+        if (!zip_.readAll(r->target, bytes, error)) return false;
+        Status st = kOk;
+        id = book_.addPicture(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), st);
+        if (id < 0) continue;  // not an image the model knows: the rest of the sheet still loads
+        pictureIds_[r->target] = id;
+      }
+      PicturePlacement p = an.p;
+      p.pictureId = id;
+      p.pos = an.editAs;
+      p.width = int(std::clamp<long long>(an.cx / 9525, 0, 1 << 20));
+      p.height = int(std::clamp<long long>(an.cy / 9525, 0, 1 << 20));
+      if (an.kind == 2) {
+        p.row = p.col = 0;
+        p.offsetX = int(std::clamp<long long>(an.x / 9525, 0, 1 << 20));
+        p.offsetY = int(std::clamp<long long>(an.y / 9525, 0, 1 << 20));
+      }
+      p.row = std::min(p.row, book_.limits().maxRows - 1);
+      p.col = std::min(p.col, book_.limits().maxCols - 1);
+      if (an.kind != 0) s.updatePictureAnchor(p);
+      if (s.pictures.size() < 65536) s.pictures.push_back(p);
+    }
+    return true;
+  }
+
+  Sheet* sheetByName(const std::string& name) {
+    std::u32string n = u32(name);
+    for (int i = 0; i < book_.sheetCount(); ++i) {
+      if (equalsIgnoreCase(book_.sheet(i)->name(), n)) return book_.sheet(i);
+    }
+    return nullptr;
+  }
+
+  void applyNames(const std::vector<RawName>& names, const std::vector<Sheet*>& sheets) {
+    for (const RawName& n : names) {
+      Sheet* local = n.localSheet >= 0 && std::size_t(n.localSheet) < sheets.size() ? sheets[std::size_t(n.localSheet)] : nullptr;
+      std::string_view text = n.text;
+      if (!text.empty() && text.front() == '=') text.remove_prefix(1);
+      if (n.name == "_xlnm._FilterDatabase") continue;  // the sheet's own filter says the same
+      if ((n.name == "_xlnm.Print_Area" || n.name == "_xlnm.Print_Titles") && local) {
+        std::size_t pos = 0;
+        while (pos <= text.size()) {
+          auto comma = text.find(',', pos);
+          if (comma == std::string_view::npos) comma = text.size();
+          std::string sheetName;
+          std::string_view ref;
+          std::string_view piece = text.substr(pos, comma - pos);
+          if (!splitSheetRef(piece, sheetName, ref)) ref = piece;
+          Range r;
+          if (n.name == "_xlnm.Print_Area") {
+            if (!local->page.printArea && parseRangeRef(ref, r)) local->page.printArea = r;
+          } else if (parseRangeRef(ref, r)) {
+            bool wholeRows = r.colFirst == 0 && r.colLast == 16383;
+            bool wholeCols = r.rowFirst == 0 && r.rowLast == 1048575;
+            if (wholeRows) local->page.repeatRows = Span{r.rowFirst, r.rowLast};
+            else if (wholeCols) local->page.repeatCols = Span{r.colFirst, r.colLast};
+          }
+          pos = comma + 1;
+        }
+        continue;
+      }
+      DefinedName d;
+      d.name = u32(n.name);
+      d.scope = local;
+      d.hidden = n.hidden;
+      d.comment = u32(n.comment);
+      std::string sheetName;
+      std::string_view ref;
+      Range r;
+      if (splitSheetRef(text, sheetName, ref) && ref.find(',') == std::string_view::npos && parseRangeRef(ref, r)) {
+        d.target = sheetByName(sheetName);
+        d.range = r;
+      }
+      if (!d.target) d.formula = u32(text);
+      if (book_.names.size() < 100000) book_.names.push_back(std::move(d));
+    }
+  }
+
+  Book& book_;
+  const LoadOptions& options_;
+  ZipReader zip_;
+  ContentTypes types_;
+  std::map<std::string, int> pictureIds_;
+};
+
+}  // namespace
+
+bool readXlsx(Book& book, std::span<const std::uint8_t> bytes, const LoadOptions& options, std::string& error) {
+  PackageReader reader(book, options);
+  return reader.read(bytes, error);
+}
+
+}  // namespace xl::xlsx

@@ -1,0 +1,1070 @@
+// Writes a workbook as a SpreadsheetML package, part by part, elements in
+// schema order as Excel writes them.
+#include "xlsx/xlsx_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <cstring>
+
+#include "model/book.h"
+#include "model/text.h"
+#include "xlsx/cell_ref.h"
+#include "xlsx/opc.h"
+#include "xlsx/styles.h"
+#include "xlsx/xlsx_common.h"
+#include "xlsx/xml_writer.h"
+#include "xlsx/zip_package.h"
+
+namespace xl::xlsx {
+
+namespace {
+
+const std::string kCt(kContentTypeBase);
+
+std::string u8(const std::u32string& s) { return toUtf8(s); }
+
+// Shared strings in order of first use; strings of the book no cell uses are dropped.
+class StringTable {
+ public:
+  explicit StringTable(const Book& book) : book_(book), remap_(book.strings.size(), -1) {}
+  std::uint32_t use(std::uint32_t index) {
+    ++count_;
+    if (index >= remap_.size()) remap_.resize(index + 1, -1);
+    if (remap_[index] < 0) {
+      remap_[index] = std::int32_t(order_.size());
+      order_.push_back(index);
+    }
+    return std::uint32_t(remap_[index]);
+  }
+  bool empty() const { return order_.empty(); }
+  std::string xml() const {
+    XmlWriter w(order_.size() * 24 + 256);
+    w.declaration();
+    w.start("sst");
+    w.attr("xmlns", kMainNs);
+    w.attr("count", (long long)count_);
+    w.attr("uniqueCount", (long long)order_.size());
+    std::string text;
+    for (std::uint32_t idx : order_) {
+      text = toUtf8(book_.strings.get(idx));
+      w.start("si");
+      w.start("t");
+      if (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t' ||
+                            text.front() == '\n' || text.back() == '\n'))
+        w.attr("xml:space", "preserve");
+      w.text(text);
+      w.end("t");
+      w.end("si");
+    }
+    w.end("sst");
+    return w.take();
+  }
+
+ private:
+  const Book& book_;
+  std::vector<std::int32_t> remap_;
+  std::vector<std::uint32_t> order_;
+  std::size_t count_ = 0;
+};
+
+void textElement(XmlWriter& w, const char* tag, const std::string& text) {
+  w.start(tag);
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) w.attr("xml:space", "preserve");
+  w.text(text);
+  w.end(tag);
+}
+
+// Raw appends for the sheet data: the one place where per-cell cost matters.
+class CellBuffer {
+ public:
+  explicit CellBuffer(std::string& s) : s_(s) {}
+  char* reserve(std::size_t n) {
+    if (s_.capacity() - s_.size() < n) s_.reserve(std::max(s_.capacity() * 2, s_.size() + n));
+    std::size_t old = s_.size();
+    s_.resize(old + n);
+    return s_.data() + old;
+  }
+  void commit(char* end) { s_.resize(std::size_t(end - s_.data())); }
+
+ private:
+  std::string& s_;
+};
+
+template <std::size_t N>
+char* put(char* p, const char (&lit)[N]) {
+  std::memcpy(p, lit, N - 1);
+  return p + N - 1;
+}
+
+char* putNumber(char* p, double v) {
+  if (v == double((long long)v) && v > -1e15 && v < 1e15) return std::to_chars(p, p + 24, (long long)v).ptr;
+  if (!(v == v) || v - v != 0) return put(p, "0");
+  return std::to_chars(p, p + 32, v).ptr;
+}
+
+struct SheetParts {
+  std::string path;  // xl/worksheets/sheetN.xml
+  Relationships rels;
+};
+
+struct Package {
+  const Book& book;
+  ZipWriter zip;
+  ContentTypes types;
+  StylesWriter styles;
+  StringTable strings;
+  int drawings = 0, comments = 0, tables = 0;
+  std::vector<std::string> pictureParts;  // media part of each picture id, once written
+  bool uncachedFormulas = false;
+  bool failed = false;
+
+  Package(const Book& b, int level) : book(b), zip(level), styles(b), strings(b), pictureParts(std::size_t(b.pictureCount())) {}
+  // Parts are kept until the end so that [Content_Types].xml comes first in
+  // the archive, where file-type sniffers look for it.
+  std::vector<std::pair<std::string, std::string>> parts;
+  void add(const std::string& name, std::string data) { parts.emplace_back(name, std::move(data)); }
+};
+
+// ---------------------------------------------------------------------------
+// sheet data
+
+void writeRowStart(std::string& buf, int row, const RowInfo* info, const Package& pkg) {
+  CellBuffer cb(buf);
+  char* p = cb.reserve(160);
+  p = put(p, "<row r=\"");
+  p = std::to_chars(p, p + 12, row + 1).ptr;
+  *p++ = '"';
+  if (info) {
+    if (info->format >= 0 && info->format < pkg.book.formatCount()) {
+      p = put(p, " s=\"");
+      p = std::to_chars(p, p + 12, pkg.styles.xfOf(info->format)).ptr;
+      p = put(p, "\" customFormat=\"1\"");
+    }
+    if (info->height >= 0) {
+      p = put(p, " ht=\"");
+      p = putNumber(p, info->height);
+      p = put(p, "\" customHeight=\"1\"");
+    }
+    if (info->hidden) p = put(p, " hidden=\"1\"");
+    if (info->outlineLevel > 0) {
+      p = put(p, " outlineLevel=\"");
+      p = std::to_chars(p, p + 12, std::min(info->outlineLevel, 7)).ptr;
+      *p++ = '"';
+    }
+    if (info->collapsed) p = put(p, " collapsed=\"1\"");
+  }
+  cb.commit(p);
+}
+
+void writeSheetData(XmlWriter& w, const Sheet& sheet, Package& pkg) {
+  const auto& rowInfos = sheet.rows.all();
+  auto nextInfo = rowInfos.begin();
+  std::string& buf = w.buffer();
+  if (sheet.cells.empty() && rowInfos.empty()) {
+    w.raw("<sheetData/>");
+    return;
+  }
+  w.raw("<sheetData>");
+  int openRow = -1;
+  auto flushInfosBefore = [&](int row) {
+    for (; nextInfo != rowInfos.end() && nextInfo->first < row; ++nextInfo) {
+      writeRowStart(buf, nextInfo->first, &nextInfo->second, pkg);
+      buf += "/>";
+    }
+  };
+  auto closeRow = [&] {
+    if (openRow >= 0) buf += "</row>";
+  };
+  const std::size_t formatCount = std::size_t(pkg.book.formatCount());
+  std::string scratch;
+  sheet.cells.forEach([&](const Cell& c) {
+    int row = int(c.row);
+    if (row != openRow) {
+      closeRow();
+      flushInfosBefore(row);
+      const RowInfo* info = nullptr;
+      if (nextInfo != rowInfos.end() && nextInfo->first == row) info = &(nextInfo++)->second;
+      writeRowStart(buf, row, info, pkg);
+      buf += '>';
+      openRow = row;
+    }
+    CellBuffer cb(buf);
+    char* p = cb.reserve(96);
+    p = put(p, "<c r=\"");
+    p = writeCellRef(p, row, c.col);
+    *p++ = '"';
+    if (c.format != 0 && c.format < formatCount) {
+      int xf = pkg.styles.xfOf(c.format);
+      if (xf != 0) {
+        p = put(p, " s=\"");
+        p = std::to_chars(p, p + 12, xf).ptr;
+        *p++ = '"';
+      }
+    }
+    switch (c.type()) {
+      case CellKind::Number:
+        p = put(p, "><v>");
+        p = putNumber(p, c.number);
+        p = put(p, "</v></c>");
+        cb.commit(p);
+        return;
+      case CellKind::String:
+        p = put(p, " t=\"s\"><v>");
+        p = std::to_chars(p, p + 12, pkg.strings.use(c.index)).ptr;
+        p = put(p, "</v></c>");
+        cb.commit(p);
+        return;
+      case CellKind::Boolean:
+        p = put(p, " t=\"b\"><v>");
+        *p++ = c.code ? '1' : '0';
+        p = put(p, "</v></c>");
+        cb.commit(p);
+        return;
+      case CellKind::Error: {
+        p = put(p, " t=\"e\"><v>");
+        const char* t = errorText(c.code);
+        std::size_t n = std::strlen(t);
+        std::memcpy(p, t, n);
+        p += n;
+        p = put(p, "</v></c>");
+        cb.commit(p);
+        return;
+      }
+      case CellKind::Formula: {
+        cb.commit(p);
+        const Formula& f = sheet.cells.formula(c);
+        switch (f.cached) {
+          case CachedKind::String: buf += " t=\"str\""; break;
+          case CachedKind::Boolean: buf += " t=\"b\""; break;
+          case CachedKind::Error: buf += " t=\"e\""; break;
+          default: break;
+        }
+        buf += "><f>";
+        scratch = toUtf8(f.expr);
+        w.text(scratch);
+        buf += "</f>";
+        switch (f.cached) {
+          case CachedKind::Number: {
+            char num[40];
+            buf += "<v>";
+            buf.append(num, putNumber(num, f.number));
+            buf += "</v>";
+            break;
+          }
+          case CachedKind::String:
+            buf += "<v>";
+            w.text(toUtf8(f.text));
+            buf += "</v>";
+            break;
+          case CachedKind::Boolean: buf += f.code ? "<v>1</v>" : "<v>0</v>"; break;
+          case CachedKind::Error:
+            buf += "<v>";
+            buf += errorText(f.code);
+            buf += "</v>";
+            break;
+          case CachedKind::None: pkg.uncachedFormulas = true; break;
+        }
+        buf += "</c>";
+        return;
+      }
+      default:  // blank: a format only
+        p = put(p, "/>");
+        cb.commit(p);
+        return;
+    }
+  });
+  closeRow();
+  flushInfosBefore(1 << 30);
+  buf += "</sheetData>";
+}
+
+// ---------------------------------------------------------------------------
+// the other parts of a worksheet, in schema order
+
+void writeSheetPr(XmlWriter& w, const Sheet& s) {
+  const AutoFilter* f = s.existingAutoFilter();
+  bool filterMode = f && f->columnCount() > 0;
+  bool outline = !s.summaryBelow || !s.summaryRight;
+  if (!filterMode && s.tabColor < 0 && !outline && !s.page.fitToPage) return;
+  w.start("sheetPr");
+  if (filterMode) w.attr("filterMode", "1");
+  if (s.tabColor >= 0) writeColor(w, "tabColor", s.tabColor);
+  if (outline) {
+    w.start("outlinePr");
+    if (!s.summaryBelow) w.attr("summaryBelow", "0");
+    if (!s.summaryRight) w.attr("summaryRight", "0");
+    w.end("outlinePr");
+  }
+  if (s.page.fitToPage) {
+    w.start("pageSetUpPr");
+    w.attr("fitToPage", "1");
+    w.end("pageSetUpPr");
+  }
+  w.end("sheetPr");
+}
+
+void writeSheetViews(XmlWriter& w, const Sheet& s, bool active) {
+  const SheetView& v = s.view;
+  w.start("sheetViews");
+  w.start("sheetView");
+  if (!v.gridlines) w.attr("showGridLines", "0");
+  if (!v.headings) w.attr("showRowColHeaders", "0");
+  if (!v.zeros) w.attr("showZeros", "0");
+  if (v.rightToLeft) w.attr("rightToLeft", "1");
+  if (v.selected || active) w.attr("tabSelected", "1");
+  if (v.topRow > 0 || v.leftCol > 0) w.attr("topLeftCell", cellRef(v.topRow, v.leftCol));
+  if (v.zoom != 100 && v.zoom >= 10 && v.zoom <= 400) {
+    w.attr("zoomScale", v.zoom);
+    w.attr("zoomScaleNormal", v.zoom);
+  }
+  w.attr("workbookViewId", 0);
+  const char* pane = nullptr;
+  if (v.isSplit()) {
+    pane = v.splitRow > 0 && v.splitCol > 0 ? "bottomRight" : v.splitRow > 0 ? "bottomLeft" : "topRight";
+    w.start("pane");
+    if (v.splitCol > 0) w.attr("xSplit", v.splitCol);
+    if (v.splitRow > 0) w.attr("ySplit", v.splitRow);
+    int top = v.paneTopRow, left = v.paneLeftCol;
+    if (v.frozen) {
+      top = std::max(top, v.splitRow);
+      left = std::max(left, v.splitCol);
+    }
+    w.attr("topLeftCell", cellRef(top, left));
+    w.attr("activePane", pane);
+    if (v.frozen) w.attr("state", "frozen");
+    w.end("pane");
+  }
+  bool hasSelection = !v.selection.empty() || v.activeRow > 0 || v.activeCol > 0;
+  if (pane || hasSelection) {
+    w.start("selection");
+    if (pane) w.attr("pane", pane);
+    if (hasSelection) {
+      w.attr("activeCell", cellRef(v.activeRow, v.activeCol));
+      w.attr("sqref", v.selection.empty() ? cellRef(v.activeRow, v.activeCol) : sqrefOf(v.selection));
+    }
+    w.end("selection");
+  }
+  w.end("sheetView");
+  w.end("sheetViews");
+}
+
+void writeCols(XmlWriter& w, const Sheet& s, const Package& pkg) {
+  const auto& cols = s.cols.all();
+  bool any = false;
+  for (const ColumnInfo& c : cols) {
+    bool meaningful = c.width >= 0 || c.format >= 0 || c.hidden || c.outlineLevel > 0 || c.collapsed;
+    if (!meaningful) continue;
+    if (!any) w.start("cols");
+    any = true;
+    w.start("col");
+    w.attr("min", c.first + 1);
+    w.attr("max", c.last + 1);
+    w.attr("width", c.width >= 0 ? c.width : s.defaultColWidth);
+    if (c.format >= 0 && c.format < pkg.book.formatCount()) w.attr("style", pkg.styles.xfOf(c.format));
+    if (c.hidden) w.attr("hidden", "1");
+    if (c.width >= 0) w.attr("customWidth", "1");
+    if (c.outlineLevel > 0) w.attr("outlineLevel", std::min(c.outlineLevel, 7));
+    if (c.collapsed) w.attr("collapsed", "1");
+    w.end("col");
+  }
+  if (any) w.end("cols");
+}
+
+// An allowed action (bit set) is written as an attribute saying it is not protected.
+struct ProtectionFlag {
+  const char* attr;
+  int bit;
+  bool protectedByDefault;  // the attribute's default in the schema
+};
+constexpr ProtectionFlag kProtectionFlags[] = {
+    {"objects", 1, false},           {"scenarios", 2, false},         {"formatCells", 4, true},
+    {"formatColumns", 8, true},      {"formatRows", 16, true},        {"insertColumns", 32, true},
+    {"insertRows", 64, true},        {"insertHyperlinks", 128, true}, {"deleteColumns", 256, true},
+    {"deleteRows", 512, true},       {"selectLockedCells", 1024, false}, {"sort", 2048, true},
+    {"autoFilter", 4096, true},      {"pivotTables", 8192, true},     {"selectUnlockedCells", 16384, false}};
+constexpr int kDefaultAllowed = 1024 | 16384;
+
+void writeProtection(XmlWriter& w, const Sheet& s) {
+  if (!s.protection.on) return;
+  int allowed = s.protection.enhanced < 0 ? kDefaultAllowed : s.protection.enhanced;
+  w.start("sheetProtection");
+  if (s.protection.passwordHash) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", unsigned(s.protection.passwordHash));
+    w.attr("password", hex);
+  }
+  w.attr("sheet", "1");
+  for (const ProtectionFlag& f : kProtectionFlags) {
+    bool isProtected = !(allowed & f.bit);
+    if (isProtected != f.protectedByDefault) w.attr(f.attr, isProtected ? "1" : "0");
+  }
+  w.end("sheetProtection");
+}
+
+void writeAutoFilter(XmlWriter& w, const Sheet& s) {
+  const AutoFilter* f = s.existingAutoFilter();
+  if (!f || !f->hasRef) return;
+  w.start("autoFilter");
+  w.attr("ref", rangeRef(f->ref));
+  for (int i = 0; i < f->columnCount(); ++i) {
+    const FilterColumn* c = f->columnAt(i);
+    if (!c || c->type == 7) continue;
+    w.start("filterColumn");
+    w.attr("colId", c->colId);
+    if (c->type == 0) {
+      w.start("filters");
+      for (auto& v : c->values) {
+        if (v.empty()) {
+          w.attr("blank", "1");
+          continue;
+        }
+      }
+      for (auto& v : c->values) {
+        if (v.empty()) continue;
+        w.start("filter");
+        w.attr("val", u8(v));
+        w.end("filter");
+      }
+      w.end("filters");
+    } else if (c->type == 1) {
+      w.start("top10");
+      if (!c->top) w.attr("top", "0");
+      if (c->percent) w.attr("percent", "1");
+      w.attr("val", c->top10Value);
+      w.end("top10");
+    } else if (c->type == 2) {
+      w.start("customFilters");
+      if (c->andOp && c->hasSecond) w.attr("and", "1");
+      auto one = [&](int op, const std::u32string& v) {
+        w.start("customFilter");
+        if (op > 0 && op < 6) w.attr("operator", kFilterOperators[op]);
+        w.attr("val", u8(v));
+        w.end("customFilter");
+      };
+      one(c->op1, c->value1);
+      if (c->hasSecond) one(c->op2, c->value2);
+      w.end("customFilters");
+    }
+    w.end("filterColumn");
+  }
+  if (f->hasSort) {
+    Range sr = f->sortRange.valid() && f->sortRange != Range{} ? f->sortRange : f->ref;
+    w.start("sortState");
+    w.attr("ref", rangeRef(Range{std::min(sr.rowFirst + 1, sr.rowLast), sr.rowLast, sr.colFirst, sr.colLast}));
+    w.start("sortCondition");
+    if (f->sortDescending) w.attr("descending", "1");
+    int col = f->ref.colFirst + f->sortColumn;
+    w.attr("ref", rangeRef(Range{std::min(sr.rowFirst + 1, sr.rowLast), sr.rowLast, col, col}));
+    w.end("sortCondition");
+    w.end("sortState");
+  }
+  w.end("autoFilter");
+}
+
+void writeMerges(XmlWriter& w, const Sheet& s) {
+  if (s.merges.empty()) return;
+  w.start("mergeCells");
+  w.attr("count", (long long)s.merges.size());
+  for (const Range& r : s.merges) {
+    w.start("mergeCell");
+    w.attr("ref", rangeRef(r));
+    w.end("mergeCell");
+  }
+  w.end("mergeCells");
+}
+
+void writeValidations(XmlWriter& w, const Sheet& s) {
+  if (s.validations.empty()) return;
+  w.start("dataValidations");
+  w.attr("count", (long long)s.validations.size());
+  for (const DataValidation& v : s.validations) {
+    w.start("dataValidation");
+    if (v.type > 0 && v.type < 8) w.attr("type", kValidationTypes[v.type]);
+    if (v.errorStyle > 0 && v.errorStyle < 3) w.attr("errorStyle", kValidationErrorStyles[v.errorStyle]);
+    bool hasOperator = v.type != 0 && v.type != 3 && v.type != 7;
+    if (hasOperator && v.op > 0 && v.op < 8) w.attr("operator", kValidationOperators[v.op]);
+    if (v.allowBlank) w.attr("allowBlank", "1");
+    if (v.hideDropDown) w.attr("showDropDown", "1");  // the attribute's name says the opposite of what it does
+    if (v.showInputMessage) w.attr("showInputMessage", "1");
+    if (v.showErrorMessage) w.attr("showErrorMessage", "1");
+    if (!v.errorTitle.empty()) w.attr("errorTitle", u8(v.errorTitle));
+    if (!v.error.empty()) w.attr("error", u8(v.error));
+    if (!v.promptTitle.empty()) w.attr("promptTitle", u8(v.promptTitle));
+    if (!v.prompt.empty()) w.attr("prompt", u8(v.prompt));
+    w.attr("sqref", sqrefOf(v.ranges));
+    if (!v.value1.empty()) w.element("formula1", u8(v.value1));
+    bool two = hasOperator && (v.op == 0 || v.op == 1);
+    if (two && !v.value2.empty()) w.element("formula2", u8(v.value2));
+    w.end("dataValidation");
+  }
+  w.end("dataValidations");
+}
+
+void writeHyperlinks(XmlWriter& w, const Sheet& s, SheetParts& parts) {
+  if (s.hyperlinks.empty()) return;
+  w.start("hyperlinks");
+  for (const Hyperlink& h : s.hyperlinks) {
+    w.start("hyperlink");
+    w.attr("ref", rangeRef(h.range));
+    std::string target = u8(h.target);
+    std::string location = u8(h.location);
+    if (!target.empty() && target.front() == '#') {
+      if (location.empty()) location = target.substr(1);
+      target.clear();
+    }
+    if (!target.empty()) w.attr("r:id", parts.rels.add("hyperlink", target, true));
+    if (!location.empty()) w.attr("location", location);
+    if (!h.tooltip.empty()) w.attr("tooltip", u8(h.tooltip));
+    if (!h.display.empty()) w.attr("display", u8(h.display));
+    w.end("hyperlink");
+  }
+  w.end("hyperlinks");
+}
+
+void writePage(XmlWriter& w, const Sheet& s) {
+  const PageSetup& p = s.page;
+  if (p.hCenter || p.vCenter || p.printHeadings || p.printGridlines) {
+    w.start("printOptions");
+    if (p.hCenter) w.attr("horizontalCentered", "1");
+    if (p.vCenter) w.attr("verticalCentered", "1");
+    if (p.printHeadings) w.attr("headings", "1");
+    if (p.printGridlines) w.attr("gridLines", "1");
+    w.end("printOptions");
+  }
+  w.start("pageMargins");
+  w.attr("left", p.marginLeft);
+  w.attr("right", p.marginRight);
+  w.attr("top", p.marginTop);
+  w.attr("bottom", p.marginBottom);
+  w.attr("header", p.headerMargin);
+  w.attr("footer", p.footerMargin);
+  w.end("pageMargins");
+  bool setup = p.landscape || p.paper != 0 || p.printZoom != 100 || p.fitToPage || p.useFirstPageNumber ||
+               p.copies != 1 || p.blackAndWhite || p.draft;
+  if (setup) {
+    w.start("pageSetup");
+    if (p.paper > 0) w.attr("paperSize", p.paper);
+    if (p.printZoom != 100) w.attr("scale", p.printZoom);
+    if (p.useFirstPageNumber) w.attr("firstPageNumber", p.firstPageNumber);
+    if (p.fitToPage && p.fitWidth != 1) w.attr("fitToWidth", p.fitWidth);
+    if (p.fitToPage && p.fitHeight != 1) w.attr("fitToHeight", p.fitHeight);
+    if (p.landscape) w.attr("orientation", "landscape");
+    else w.attr("orientation", "portrait");
+    if (p.blackAndWhite) w.attr("blackAndWhite", "1");
+    if (p.draft) w.attr("draft", "1");
+    if (p.useFirstPageNumber) w.attr("useFirstPageNumber", "1");
+    if (p.copies != 1) w.attr("copies", p.copies);
+    w.end("pageSetup");
+  }
+  if (!p.header.empty() || !p.footer.empty()) {
+    w.start("headerFooter");
+    if (!p.header.empty()) w.element("oddHeader", u8(p.header));
+    if (!p.footer.empty()) w.element("oddFooter", u8(p.footer));
+    w.end("headerFooter");
+  }
+  auto breaks = [&](const char* tag, const std::vector<int>& list, int max) {
+    if (list.empty()) return;
+    w.start(tag);
+    w.attr("count", (long long)list.size());
+    w.attr("manualBreakCount", (long long)list.size());
+    for (int b : list) {
+      w.start("brk");
+      w.attr("id", b);
+      w.attr("max", max);
+      w.attr("man", "1");
+      w.end("brk");
+    }
+    w.end(tag);
+  };
+  breaks("rowBreaks", p.rowBreaks, 16383);
+  breaks("colBreaks", p.colBreaks, 1048575);
+}
+
+void writeIgnoredErrors(XmlWriter& w, const Sheet& s) {
+  if (s.ignoredErrors.empty()) return;
+  static constexpr std::pair<int, const char*> kFlags[] = {
+      {1, "evalError"}, {2, "emptyCellReference"}, {4, "numberStoredAsText"}, {8, "formulaRange"},
+      {16, "formula"},  {32, "twoDigitTextYear"},  {64, "unlockedFormula"},   {128, "listDataValidation"}};
+  w.start("ignoredErrors");
+  for (const IgnoredError& e : s.ignoredErrors) {
+    w.start("ignoredError");
+    w.attr("sqref", rangeRef(e.range));
+    for (auto& [bit, name] : kFlags) {
+      if (e.flags & bit) w.attr(name, "1");
+    }
+    w.end("ignoredError");
+  }
+  w.end("ignoredErrors");
+}
+
+// ---------------------------------------------------------------------------
+// drawings, comments, tables
+
+constexpr long long kEmuPerPixel = 9525;
+
+std::string drawingXml(const Sheet& s, Package& pkg, Relationships& rels, const std::string& drawingPart) {
+  XmlWriter w;
+  w.declaration();
+  w.start("xdr:wsDr");
+  w.attr("xmlns:xdr", "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing");
+  w.attr("xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main");
+  int shapeId = 2;
+  for (const PicturePlacement& p : s.pictures) {
+    const Picture* pic = pkg.book.picture(p.pictureId);
+    if (!pic || pic->type < 0 || pic->type > 7) continue;
+    std::string& media = pkg.pictureParts[std::size_t(p.pictureId)];
+    if (media.empty()) {
+      media = "xl/media/image" + std::to_string(p.pictureId + 1) + "." + pictureExtension(pic->type);
+      pkg.add(media, std::string(pic->bytes.begin(), pic->bytes.end()));
+      pkg.types.addDefault(pictureExtension(pic->type), pictureContentType(pic->type));
+    }
+    std::string rid = rels.add("image", relativeTarget(drawingPart, media));
+    bool absolute = p.pos == 2;
+    w.start(p.pos == 0 ? "xdr:twoCellAnchor" : p.pos == 1 ? "xdr:twoCellAnchor" : "xdr:absoluteAnchor");
+    if (p.pos == 1) w.attr("editAs", "oneCell");
+    auto marker = [&](const char* tag, int col, int colOff, int row, int rowOff) {
+      w.start(tag);
+      w.start("xdr:col"); w.textNumber((long long)col); w.end("xdr:col");
+      w.start("xdr:colOff"); w.textNumber((long long)colOff * kEmuPerPixel); w.end("xdr:colOff");
+      w.start("xdr:row"); w.textNumber((long long)row); w.end("xdr:row");
+      w.start("xdr:rowOff"); w.textNumber((long long)rowOff * kEmuPerPixel); w.end("xdr:rowOff");
+      w.end(tag);
+    };
+    if (absolute) {
+      long long x = 0, y = 0;
+      for (int c = 0; c < p.col; ++c) x += s.colWidthPixels(c);
+      for (int r = 0; r < p.row && r < 100000; ++r) y += s.rowHeightPixels(r);
+      w.start("xdr:pos");
+      w.attr("x", (x + p.offsetX) * kEmuPerPixel);
+      w.attr("y", (y + p.offsetY) * kEmuPerPixel);
+      w.end("xdr:pos");
+      w.start("xdr:ext");
+      w.attr("cx", (long long)p.width * kEmuPerPixel);
+      w.attr("cy", (long long)p.height * kEmuPerPixel);
+      w.end("xdr:ext");
+    } else {
+      marker("xdr:from", p.col, p.offsetX, p.row, p.offsetY);
+      marker("xdr:to", p.colRight, p.offsetRight, p.rowBottom, p.offsetBottom);
+    }
+    w.start("xdr:pic");
+    w.start("xdr:nvPicPr");
+    w.start("xdr:cNvPr");
+    w.attr("id", shapeId);
+    w.attr("name", "Picture " + std::to_string(shapeId - 1));
+    w.end("xdr:cNvPr");
+    w.raw("<xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr>");
+    w.end("xdr:nvPicPr");
+    w.start("xdr:blipFill");
+    w.start("a:blip");
+    w.attr("xmlns:r", kRelNs);
+    w.attr("r:embed", rid);
+    w.end("a:blip");
+    w.raw("<a:stretch><a:fillRect/></a:stretch>");
+    w.end("xdr:blipFill");
+    w.start("xdr:spPr");
+    w.start("a:xfrm");
+    w.start("a:off");
+    w.attr("x", 0);
+    w.attr("y", 0);
+    w.end("a:off");
+    w.start("a:ext");
+    w.attr("cx", (long long)p.width * kEmuPerPixel);
+    w.attr("cy", (long long)p.height * kEmuPerPixel);
+    w.end("a:ext");
+    w.end("a:xfrm");
+    w.raw("<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>");
+    w.end("xdr:spPr");
+    w.end("xdr:pic");
+    w.raw("<xdr:clientData/>");
+    w.end(p.pos == 2 ? "xdr:absoluteAnchor" : "xdr:twoCellAnchor");
+    ++shapeId;
+  }
+  w.end("xdr:wsDr");
+  return w.take();
+}
+
+std::string commentsXml(const Sheet& s) {
+  std::vector<std::u32string> authors;
+  for (auto& [pos, c] : s.comments) {
+    if (std::find(authors.begin(), authors.end(), c.author) == authors.end()) authors.push_back(c.author);
+  }
+  XmlWriter w;
+  w.declaration();
+  w.start("comments");
+  w.attr("xmlns", kMainNs);
+  w.start("authors");
+  for (auto& a : authors) w.element("author", u8(a));
+  w.end("authors");
+  w.start("commentList");
+  for (auto& [pos, c] : s.comments) {
+    w.start("comment");
+    w.attr("ref", cellRef(pos.first, pos.second));
+    w.attr("authorId", (long long)(std::find(authors.begin(), authors.end(), c.author) - authors.begin()));
+    w.start("text");
+    w.start("r");
+    w.raw("<rPr><sz val=\"8\"/><color indexed=\"81\"/><rFont val=\"Tahoma\"/><family val=\"2\"/></rPr>");
+    textElement(w, "t", u8(c.text));
+    w.end("r");
+    w.end("text");
+    w.end("comment");
+  }
+  w.end("commentList");
+  w.end("comments");
+  return w.take();
+}
+
+// The legacy drawing Excel needs to show comment boxes.
+std::string commentsVml(const Sheet& s) {
+  XmlWriter w;
+  w.raw("<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">"
+        "<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout>"
+        "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
+        "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>");
+  int id = 1025;
+  for (auto& [pos, c] : s.comments) {
+    int width = c.width > 0 ? c.width : kDefaultCommentWidth;
+    int height = c.height > 0 ? c.height : kDefaultCommentHeight;
+    auto points = [](int pixels) {
+      XmlWriter pt(16);
+      pt.number(pixels * 0.75);
+      return pt.take();
+    };
+    std::string ws = points(width), hs = points(height);
+    std::string style = "position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:" + ws + "pt;height:" + hs +
+                        "pt;z-index:" + std::to_string(id - 1024) + (c.visible ? ";visibility:visible" : ";visibility:hidden");
+    w.start("v:shape");
+    w.attr("id", "_x0000_s" + std::to_string(id++));
+    w.attr("type", "#_x0000_t202");
+    w.attr("style", style);
+    w.attr("fillcolor", "#ffffe1");
+    w.attr("o:insetmode", "auto");
+    w.raw("<v:fill color2=\"#ffffe1\"/><v:shadow on=\"t\" color=\"black\" obscured=\"t\"/>"
+          "<v:path o:connecttype=\"none\"/><v:textbox style=\"mso-direction-alt:auto\"><div style=\"text-align:left\"></div></v:textbox>");
+    w.start("x:ClientData");
+    w.attr("ObjectType", "Note");
+    w.raw("<x:MoveWithCells/><x:SizeWithCells/>");
+    // Anchor: left column, offset, top row, offset, right column, offset, bottom row, offset.
+    int col = pos.second, row = pos.first;
+    std::string anchor = std::to_string(col + 1) + ", 15, " + std::to_string(std::max(row - 1, 0)) + ", 10, " +
+                         std::to_string(col + 3) + ", 15, " + std::to_string(row + 3) + ", 4";
+    w.element("x:Anchor", anchor);
+    w.raw("<x:AutoFill>False</x:AutoFill>");
+    w.element("x:Row", std::to_string(row));
+    w.element("x:Column", std::to_string(col));
+    if (c.visible) w.raw("<x:Visible/>");
+    w.end("x:ClientData");
+    w.end("v:shape");
+  }
+  w.raw("</xml>");
+  return w.take();
+}
+
+std::string writeWorksheet(const Sheet& s, int index, Package& pkg, SheetParts& parts) {
+  XmlWriter w(std::max<std::size_t>(4096, s.cells.size() * 24));
+  w.declaration();
+  w.start("worksheet");
+  w.attr("xmlns", kMainNs);
+  w.attr("xmlns:r", kRelNs);
+  writeSheetPr(w, s);
+  w.start("dimension");
+  if (s.cells.empty()) {
+    w.attr("ref", "A1");
+  } else {
+    w.attr("ref", rangeRef(Range{s.firstRow(), s.lastRowBound() - 1, s.firstCol(), s.lastColBound() - 1}));
+  }
+  w.end("dimension");
+  writeSheetViews(w, s, index == pkg.book.activeSheet);
+  w.start("sheetFormatPr");
+  if (s.defaultColWidth != 8.43 && s.defaultColWidth > 0) w.attr("defaultColWidth", s.defaultColWidth);
+  w.attr("defaultRowHeight", s.defaultRowHeight > 0 ? s.defaultRowHeight : 15.0);
+  int maxRowOutline = 0, maxColOutline = 0;
+  for (auto& [r, info] : s.rows.all()) maxRowOutline = std::max(maxRowOutline, info.outlineLevel);
+  for (auto& c : s.cols.all()) maxColOutline = std::max(maxColOutline, c.outlineLevel);
+  if (maxRowOutline > 0) w.attr("outlineLevelRow", std::min(maxRowOutline, 7));
+  if (maxColOutline > 0) w.attr("outlineLevelCol", std::min(maxColOutline, 7));
+  w.end("sheetFormatPr");
+  writeCols(w, s, pkg);
+  writeSheetData(w, s, pkg);
+  writeProtection(w, s);
+  writeAutoFilter(w, s);
+  writeMerges(w, s);
+  writeValidations(w, s);
+  writeHyperlinks(w, s, parts);
+  writePage(w, s);
+  writeIgnoredErrors(w, s);
+  if (!s.pictures.empty()) {
+    int d = ++pkg.drawings;
+    std::string part = "xl/drawings/drawing" + std::to_string(d) + ".xml";
+    Relationships drels;
+    pkg.add(part, drawingXml(s, pkg, drels, part));
+    pkg.add(relsPartFor(part), drels.xml());
+    pkg.types.addOverride(part, kCt + "drawing+xml");
+    w.start("drawing");
+    w.attr("r:id", parts.rels.add("drawing", relativeTarget(parts.path, part)));
+    w.end("drawing");
+  }
+  if (!s.comments.empty()) {
+    int c = ++pkg.comments;
+    std::string part = "xl/comments" + std::to_string(c) + ".xml";
+    std::string vml = "xl/drawings/vmlDrawing" + std::to_string(c) + ".vml";
+    pkg.add(part, commentsXml(s));
+    pkg.add(vml, commentsVml(s));
+    pkg.types.addOverride(part, kCt + "spreadsheetml.comments+xml");
+    pkg.types.addDefault("vml", kCt + "vmlDrawing");
+    parts.rels.add("comments", relativeTarget(parts.path, part));
+    w.start("legacyDrawing");
+    w.attr("r:id", parts.rels.add("vmlDrawing", relativeTarget(parts.path, vml)));
+    w.end("legacyDrawing");
+  }
+  if (!s.tables.empty()) {
+    w.start("tableParts");
+    w.attr("count", (long long)s.tables.size());
+    for (const Table& t : s.tables) {
+      int k = ++pkg.tables;
+      std::string part = "xl/tables/table" + std::to_string(k) + ".xml";
+      std::string xml;
+      if (!t.opaque.empty()) {
+        xml.assign(t.opaque.begin(), t.opaque.end());
+      } else {
+        XmlWriter tw;
+        tw.declaration();
+        tw.start("table");
+        tw.attr("xmlns", kMainNs);
+        tw.attr("id", t.id > 0 ? t.id : k);
+        tw.attr("name", u8(t.name));
+        tw.attr("displayName", u8(t.displayName.empty() ? t.name : t.displayName));
+        tw.attr("ref", rangeRef(t.range));
+        if (t.headerRowCount == 0) tw.attr("headerRowCount", 0);
+        if (t.totalsRowCount > 0) tw.attr("totalsRowCount", t.totalsRowCount);
+        tw.start("tableColumns");
+        tw.attr("count", t.range.colLast - t.range.colFirst + 1);
+        for (int c = t.range.colFirst; c <= t.range.colLast; ++c) {
+          tw.start("tableColumn");
+          tw.attr("id", c - t.range.colFirst + 1);
+          tw.attr("name", "Column" + std::to_string(c - t.range.colFirst + 1));
+          tw.end("tableColumn");
+        }
+        tw.end("tableColumns");
+        tw.end("table");
+        xml = tw.take();
+      }
+      pkg.add(part, xml);
+      pkg.types.addOverride(part, kCt + "spreadsheetml.table+xml");
+      w.start("tablePart");
+      w.attr("r:id", parts.rels.add("table", relativeTarget(parts.path, part)));
+      w.end("tablePart");
+    }
+    w.end("tableParts");
+  }
+  w.end("worksheet");
+  return w.take();
+}
+
+// ---------------------------------------------------------------------------
+// workbook
+
+std::string areaFormula(const std::string& sheet, const Range& r) {
+  return quoteSheetName(sheet) + "!" + rangeRef(r, true);
+}
+
+std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets, Relationships& rels) {
+  XmlWriter w;
+  w.declaration();
+  w.start("workbook");
+  w.attr("xmlns", kMainNs);
+  w.attr("xmlns:r", kRelNs);
+  w.raw("<fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>");
+  w.start("workbookPr");
+  if (book.date1904) w.attr("date1904", "1");
+  w.attr("defaultThemeVersion", 124226);
+  w.end("workbookPr");
+  w.start("bookViews");
+  w.start("workbookView");
+  w.attr("xWindow", 240);
+  w.attr("yWindow", 15);
+  w.attr("windowWidth", 16095);
+  w.attr("windowHeight", 9660);
+  if (book.activeSheet > 0 && book.activeSheet < book.sheetCount()) w.attr("activeTab", book.activeSheet);
+  w.end("workbookView");
+  w.end("bookViews");
+  w.start("sheets");
+  std::vector<std::pair<std::string, std::string>> names;  // sort key, xml
+  for (int i = 0; i < book.sheetCount(); ++i) {
+    const Sheet& s = *book.sheet(i);
+    std::string name = u8(s.name());
+    w.start("sheet");
+    w.attr("name", name);
+    w.attr("sheetId", i + 1);
+    if (s.state == 1) w.attr("state", "hidden");
+    if (s.state == 2) w.attr("state", "veryHidden");
+    w.attr("r:id", rels.add("worksheet", relativeTarget("xl/workbook.xml", sheets[std::size_t(i)].path)));
+    w.end("sheet");
+    auto builtin = [&](const char* n, const std::string& formula, bool hidden) {
+      XmlWriter d;
+      d.start("definedName");
+      d.attr("name", std::string("_xlnm.") + n);
+      d.attr("localSheetId", i);
+      if (hidden) d.attr("hidden", "1");
+      d.text(formula);
+      d.end("definedName");
+      names.emplace_back(std::string(n) + "\x01" + std::to_string(i), d.take());
+    };
+    if (const AutoFilter* f = s.existingAutoFilter(); f && f->hasRef) builtin("_FilterDatabase", areaFormula(name, f->ref), true);
+    if (s.page.printArea) builtin("Print_Area", areaFormula(name, *s.page.printArea), false);
+    if (s.page.repeatRows || s.page.repeatCols) {
+      std::string f;
+      std::string q = quoteSheetName(name);
+      if (s.page.repeatCols)
+        f += q + "!$" + cellRef(0, s.page.repeatCols->first).substr(0, cellRef(0, s.page.repeatCols->first).size() - 1) + ":$" +
+             cellRef(0, s.page.repeatCols->last).substr(0, cellRef(0, s.page.repeatCols->last).size() - 1);
+      if (s.page.repeatRows) {
+        if (!f.empty()) f += ',';
+        f += q + "!$" + std::to_string(s.page.repeatRows->first + 1) + ":$" + std::to_string(s.page.repeatRows->last + 1);
+      }
+      builtin("Print_Titles", f, false);
+    }
+  }
+  w.end("sheets");
+  for (const DefinedName& n : book.names) {
+    XmlWriter d;
+    d.start("definedName");
+    d.attr("name", u8(n.name));
+    if (!n.comment.empty()) d.attr("comment", u8(n.comment));
+    int scope = n.scope ? book.sheetIndex(n.scope) : -1;
+    if (scope >= 0) d.attr("localSheetId", scope);
+    if (n.hidden) d.attr("hidden", "1");
+    int target = n.target ? book.sheetIndex(n.target) : -1;
+    if (target >= 0) d.text(areaFormula(u8(n.target->name()), n.range));
+    else d.text(u8(n.formula));
+    d.end("definedName");
+    std::string key = u8(n.name);
+    for (char& c : key) c = char(std::tolower((unsigned char)c));
+    names.emplace_back(key + "\x01" + std::to_string(scope), d.take());
+  }
+  if (!names.empty()) {
+    std::stable_sort(names.begin(), names.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    w.start("definedNames");
+    for (auto& [k, xml] : names) w.raw(xml);
+    w.end("definedNames");
+  }
+  w.start("calcPr");
+  w.attr("calcId", 124519);
+  w.attr("fullCalcOnLoad", "1");
+  w.end("calcPr");
+  w.end("workbook");
+  return w.take();
+}
+
+std::string isoNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+std::string coreXml() {
+  std::string now = isoNow();
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+         "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+         "<dc:creator></dc:creator><cp:lastModifiedBy></cp:lastModifiedBy>"
+         "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:created>"
+         "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:modified></cp:coreProperties>";
+}
+
+std::string appXml(const Book& book) {
+  XmlWriter w;
+  w.declaration();
+  w.start("Properties");
+  w.attr("xmlns", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties");
+  w.attr("xmlns:vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes");
+  w.element("Application", "Microsoft Excel");
+  w.element("DocSecurity", "0");
+  w.element("ScaleCrop", "false");
+  w.raw("<HeadingPairs><vt:vector size=\"2\" baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>");
+  w.textNumber((long long)book.sheetCount());
+  w.raw("</vt:i4></vt:variant></vt:vector></HeadingPairs>");
+  w.start("TitlesOfParts");
+  w.start("vt:vector");
+  w.attr("size", book.sheetCount());
+  w.attr("baseType", "lpstr");
+  for (int i = 0; i < book.sheetCount(); ++i) w.element("vt:lpstr", u8(book.sheet(i)->name()));
+  w.end("vt:vector");
+  w.end("TitlesOfParts");
+  w.raw("<Company></Company><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
+        "<HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion>");
+  w.end("Properties");
+  return w.take();
+}
+
+const std::vector<std::uint8_t>* extra(const Book& book, const char* key) {
+  auto it = book.extras.find(key);
+  return it == book.extras.end() || it->second.empty() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool writeXlsx(const Book& book, std::vector<std::uint8_t>& out, std::string& error, int level) {
+  if (book.sheetCount() == 0) {
+    error = "a workbook needs at least one sheet to be saved as XLSX";
+    return false;
+  }
+  Package pkg(book, level);
+  pkg.types.addDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  pkg.types.addDefault("xml", "application/xml");
+  pkg.types.addOverride("xl/workbook.xml", kCt + (book.isTemplate ? "spreadsheetml.template.main+xml" : "spreadsheetml.sheet.main+xml"));
+  std::vector<SheetParts> sheets(std::size_t(book.sheetCount()));
+  for (int i = 0; i < book.sheetCount(); ++i) {
+    SheetParts& parts = sheets[std::size_t(i)];
+    parts.path = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+    pkg.add(parts.path, writeWorksheet(*book.sheet(i), i, pkg, parts));
+    if (!parts.rels.empty()) pkg.add(relsPartFor(parts.path), parts.rels.xml());
+    pkg.types.addOverride(parts.path, kCt + "spreadsheetml.worksheet+xml");
+  }
+  Relationships wbRels;
+  std::string wb = workbookXml(book, sheets, wbRels);
+  // Excel lists theme and styles after the sheets, then the string table.
+  wbRels.add("theme", "theme/theme1.xml");
+  wbRels.add("styles", "styles.xml");
+  if (!pkg.strings.empty()) wbRels.add("sharedStrings", "sharedStrings.xml");
+  pkg.add("xl/workbook.xml", wb);
+  pkg.add("xl/_rels/workbook.xml.rels", wbRels.xml());
+  pkg.add("xl/styles.xml", pkg.styles.xml());
+  pkg.types.addOverride("xl/styles.xml", kCt + "spreadsheetml.styles+xml");
+  const auto* theme = extra(book, "xl/theme/theme1.xml");
+  pkg.add("xl/theme/theme1.xml", theme ? std::string(theme->begin(), theme->end()) : themeXml());
+  pkg.types.addOverride("xl/theme/theme1.xml", kCt + "theme+xml");
+  if (!pkg.strings.empty()) {
+    pkg.add("xl/sharedStrings.xml", pkg.strings.xml());
+    pkg.types.addOverride("xl/sharedStrings.xml", kCt + "spreadsheetml.sharedStrings+xml");
+  }
+  const auto* core = extra(book, "docProps/core.xml");
+  pkg.add("docProps/core.xml", core ? std::string(core->begin(), core->end()) : coreXml());
+  pkg.types.addOverride("docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
+  pkg.add("docProps/app.xml", appXml(book));
+  pkg.types.addOverride("docProps/app.xml", kCt + "extended-properties+xml");
+  Relationships root;
+  root.add(rel::kOfficeDocument, "xl/workbook.xml");
+  root.add(rel::kCoreProperties, "docProps/core.xml");
+  root.add("extended-properties", "docProps/app.xml");
+  pkg.add("_rels/.rels", root.xml());
+  if (!pkg.zip.add("[Content_Types].xml", pkg.types.xml())) pkg.failed = true;
+  for (auto& [name, data] : pkg.parts) {
+    if (!pkg.zip.add(name, data)) pkg.failed = true;
+    std::string().swap(data);
+  }
+  if (pkg.failed) {
+    error = "the workbook is too large for an XLSX package (over 4 GiB)";
+    return false;
+  }
+  out = pkg.zip.finish();
+  return true;
+}
+
+}  // namespace xl::xlsx

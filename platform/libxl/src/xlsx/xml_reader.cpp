@@ -1,0 +1,162 @@
+#include "xlsx/xml_reader.h"
+
+#include <expat.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "xlsx/zip_package.h"
+
+namespace xl::xlsx {
+
+namespace {
+constexpr char kNsSep = '\x01';
+}
+
+std::string_view XmlAttrs::localName(const char* name) {
+  const char* sep = std::strrchr(name, kNsSep);
+  return sep ? std::string_view(sep + 1) : std::string_view(name);
+}
+
+const char* XmlAttrs::find(std::string_view local) const {
+  for (const char** p = a_; *p; p += 2) {
+    if (localName(p[0]) == local) return p[1];
+  }
+  return nullptr;
+}
+
+bool parseInt(std::string_view s, long long& out) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '+')) s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return true;
+  double d;
+  // Some producers write integral attributes as "3.0".
+  if (parseDouble(s, d) && d >= -9.2e18 && d <= 9.2e18) {
+    out = (long long)d;
+    return true;
+  }
+  return false;
+}
+
+bool parseDouble(std::string_view s, double& out) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '+')) s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+long long XmlAttrs::integer(std::string_view local, long long fallback) const {
+  const char* v = find(local);
+  long long r;
+  return v && parseInt(v, r) ? r : fallback;
+}
+
+double XmlAttrs::number(std::string_view local, double fallback) const {
+  const char* v = find(local);
+  double r;
+  return v && parseDouble(v, r) ? r : fallback;
+}
+
+bool XmlAttrs::flag(std::string_view local, bool fallback) const {
+  const char* v = find(local);
+  if (!v) return fallback;
+  std::string_view s(v);
+  if (s == "1" || s == "true" || s == "on") return true;
+  if (s == "0" || s == "false" || s == "off") return false;
+  return fallback;
+}
+
+void XmlHandler::fail(std::string message) {
+  if (failed_) return;
+  failed_ = true;
+  failure_ = std::move(message);
+  if (parser_) XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+}
+
+struct XmlParse {
+  XML_Parser parser;
+  XmlHandler& handler;
+  std::string part;
+
+  XmlParse(XmlHandler& h, std::string_view p) : parser(XML_ParserCreateNS("UTF-8", kNsSep)), handler(h), part(p) {
+    handler.parser_ = parser;
+    handler.failed_ = false;
+    handler.failure_.clear();
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, &XmlParse::start, &XmlParse::end);
+    XML_SetCharacterDataHandler(parser, &XmlParse::text);
+    XML_SetStartDoctypeDeclHandler(parser, &XmlParse::doctype);
+    XML_SetEntityDeclHandler(parser, &XmlParse::entity);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  }
+  ~XmlParse() {
+    handler.parser_ = nullptr;
+    XML_ParserFree(parser);
+  }
+
+  static void start(void* ud, const XML_Char* name, const XML_Char** attrs) {
+    auto* self = static_cast<XmlParse*>(ud);
+    self->handler.onStart(XmlAttrs::localName(name), XmlAttrs(attrs));
+  }
+  static void end(void* ud, const XML_Char* name) {
+    auto* self = static_cast<XmlParse*>(ud);
+    self->handler.onEnd(XmlAttrs::localName(name));
+  }
+  static void text(void* ud, const XML_Char* s, int len) {
+    static_cast<XmlParse*>(ud)->handler.onText(std::string_view(s, std::size_t(len)));
+  }
+  static void doctype(void* ud, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<XmlParse*>(ud)->handler.fail("document type declarations are not allowed");
+  }
+  static void entity(void* ud, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                     const XML_Char*, const XML_Char*) {
+    static_cast<XmlParse*>(ud)->handler.fail("entity declarations are not allowed");
+  }
+
+  bool feed(const char* p, std::size_t n, bool final, std::string& error) {
+    constexpr std::size_t kChunk = 1 << 30;
+    do {
+      std::size_t take = n < kChunk ? n : kChunk;
+      bool last = final && take == n;
+      if (XML_Parse(parser, p, int(take), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+        report(error);
+        return false;
+      }
+      if (handler.failed()) {
+        report(error);
+        return false;
+      }
+      p += take;
+      n -= take;
+    } while (n > 0);
+    return true;
+  }
+  void report(std::string& error) {
+    std::string what = handler.failed() ? handler.failure() : XML_ErrorString(XML_GetErrorCode(parser));
+    error = part + ": line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " + what;
+  }
+};
+
+bool parseXml(std::string_view bytes, std::string_view part, XmlHandler& handler, std::string& error) {
+  XmlParse p(handler, part);
+  return p.feed(bytes.data(), bytes.size(), true, error);
+}
+
+bool parseXml(ZipReader& zip, std::string_view part, XmlHandler& handler, std::string& error) {
+  XmlParse p(handler, part);
+  bool parseFailed = false;
+  bool ok = zip.read(part, [&](const char* data, std::size_t n) {
+    if (!p.feed(data, n, false, error)) {
+      parseFailed = true;
+      return false;
+    }
+    return true;
+  }, error);
+  if (!ok) return false;
+  (void)parseFailed;
+  return p.feed("", 0, true, error);
+}
+
+}  // namespace xl::xlsx

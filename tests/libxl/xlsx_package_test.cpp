@@ -1,0 +1,201 @@
+// The layers under the XLSX codec: ZIP container, XML writing and reading, OPC names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xlsx/opc.h"
+#include "xlsx/xml_reader.h"
+#include "xlsx/xml_writer.h"
+#include "xlsx/zip_package.h"
+
+using namespace xl::xlsx;
+
+namespace {
+
+std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::string>>& entries, int level = 6) {
+  ZipWriter w(level);
+  for (auto& [n, d] : entries) EXPECT_TRUE(w.add(n, d));
+  return w.finish();
+}
+
+struct Recorder : XmlHandler {
+  std::string log;
+  void onStart(std::string_view name, const XmlAttrs& a) override {
+    log += "<" + std::string(name);
+    a.each([&](std::string_view k, std::string_view v) { log += " " + std::string(k) + "=" + std::string(v); });
+    log += ">";
+  }
+  void onEnd(std::string_view name) override { log += "</" + std::string(name) + ">"; }
+  void onText(std::string_view t) override { log += t; }
+};
+
+}  // namespace
+
+TEST(XlsxZip, WritesWhatItReadsForEveryLevel) {
+  std::string big(200000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 7) big[i] = char('a' + i % 26);
+  for (int level : {0, 1, 6, 12}) {
+    auto bytes = zipOf({{"[Content_Types].xml", "<a/>"}, {"xl/worksheets/sheet1.xml", big}, {"empty.bin", ""}}, level);
+    ZipReader r;
+    std::string error, out;
+    ASSERT_TRUE(r.open(bytes, error)) << error;
+    ASSERT_EQ(r.names().size(), 3u);
+    ASSERT_TRUE(r.readAll("xl/worksheets/sheet1.xml", out, error)) << error;
+    EXPECT_EQ(out, big) << "level " << level;
+    ASSERT_TRUE(r.readAll("empty.bin", out, error)) << error;
+    EXPECT_EQ(out, "");
+    // Part names ignore case and a leading slash.
+    EXPECT_TRUE(r.contains("/XL/Worksheets/Sheet1.xml"));
+    EXPECT_FALSE(r.readAll("xl/missing.xml", out, error));
+    EXPECT_NE(error.find("xl/missing.xml"), std::string::npos);
+  }
+}
+
+TEST(XlsxZip, RefusesBombsAndJunk) {
+  auto bytes = zipOf({{"bomb.xml", std::string(4 << 20, '\0')}, {"a", "1"}, {"b", "2"}}, 9);
+  ZipLimits limits;
+  limits.maxRatio = 50;
+  limits.ratioGrace = 1000;
+  ZipReader r;
+  std::string error, out;
+  ASSERT_TRUE(r.open(bytes, error, limits)) << error;
+  EXPECT_FALSE(r.readAll("bomb.xml", out, error));
+  EXPECT_NE(error.find("ZIP bomb"), std::string::npos) << error;
+
+  limits = {};
+  limits.maxEntrySize = 1 << 20;
+  ZipReader r2;
+  ASSERT_TRUE(r2.open(bytes, error, limits));
+  EXPECT_FALSE(r2.readAll("bomb.xml", out, error));
+
+  limits = {};
+  limits.maxEntries = 2;
+  ZipReader r3;
+  EXPECT_FALSE(r3.open(bytes, error, limits));
+  EXPECT_NE(error.find("too many entries"), std::string::npos);
+
+  struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+  std::vector<std::uint8_t> truncated(bytes.begin(), bytes.begin() + bytes.size() / 2);
+  std::vector<std::uint8_t> flipped = bytes;
+  flipped[40] ^= 0xff;  // inside the first entry's compressed data
+  for (const Case& c : {Case{"empty", {}}, Case{"text", {'h', 'e', 'l', 'l', 'o'}}, Case{"truncated", truncated}}) {
+    ZipReader z;
+    EXPECT_FALSE(z.open(c.bytes, error)) << c.what;
+    EXPECT_FALSE(error.empty());
+  }
+  ZipReader z;
+  if (z.open(flipped, error)) {
+    EXPECT_FALSE(z.readAll("bomb.xml", out, error));
+  }
+}
+
+TEST(XlsxXmlWriter, EscapesMarkupAndIllegalCharacters) {
+  struct Case { std::string in, text, attr; };
+  const Case cases[] = {
+      {"plain", "plain", "plain"},
+      {"a<b>&\"c\"", "a&lt;b&gt;&amp;\"c\"", "a&lt;b&gt;&amp;&quot;c&quot;"},
+      {"tab\tline\n", "tab\tline\n", "tab&#9;line&#10;"},
+      {std::string("nul\x01\x1f", 5), "nul_x0001__x001F_", "nul"},
+      {"_x0041_", "_x005F_x0041_", "_x0041_"},
+      {"\xEF\xBF\xBF", "_xFFFF_", ""},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    XmlWriter w;
+    w.element("t", c.in);
+    EXPECT_EQ(w.take(), (c.text.empty() ? "<t/>" : "<t>" + c.text + "</t>")) << c.in;
+    XmlWriter a;
+    a.start("t");
+    a.attr("v", c.in);
+    a.end("t");
+    EXPECT_EQ(a.take(), "<t v=\"" + c.attr + "\"/>") << c.in;
+    if (c.in.find('\r') == std::string::npos) {
+      EXPECT_EQ(decodeEscapes(c.text.find('&') == std::string::npos ? c.text : c.in), c.in);
+    }
+  }
+}
+
+TEST(XlsxXmlWriter, NumbersRoundTrip) {
+  for (double v : {0.0, 1.0, -3.0, 0.1, 1.0 / 3.0, 1e300, -2.5e-300, 123456789012345.0, 4503599627370497.0}) {
+    XmlWriter w;
+    w.textNumber(v);
+    double back = 0;
+    ASSERT_TRUE(parseDouble(w.buffer(), back)) << w.buffer();
+    EXPECT_EQ(back, v) << w.buffer();
+  }
+}
+
+TEST(XlsxXmlReader, LocalNamesWhateverThePrefix) {
+  Recorder a, b;
+  std::string error;
+  ASSERT_TRUE(parseXml("<x:root xmlns:x='urn:a' xmlns:r='urn:r'><x:c r:id='5'>t&amp;</x:c></x:root>", "p", a, error)) << error;
+  ASSERT_TRUE(parseXml("<root xmlns='urn:a'><c id='5'>t&amp;</c></root>", "p", b, error)) << error;
+  EXPECT_EQ(a.log, "<root><c id=5>t&</c></root>");
+  EXPECT_EQ(a.log, b.log);
+}
+
+TEST(XlsxXmlReader, RefusesEntitiesAndBadXml) {
+  struct Case { const char* xml; const char* message; };
+  const Case cases[] = {
+      {"<!DOCTYPE r [<!ENTITY a 'aaaa'><!ENTITY b '&a;&a;&a;'>]><r>&b;</r>", "document type"},
+      {"<!DOCTYPE r SYSTEM 'file:///etc/passwd'><r/>", "document type"},
+      {"<r><a></r>", "mismatched tag"},
+      {"<r>", "no element found"},
+      {"", "no element found"},
+      {"<r>&undefined;</r>", "undefined entity"},
+  };
+  for (const Case& c : cases) {
+    Recorder h;
+    std::string error;
+    EXPECT_FALSE(parseXml(c.xml, "xl/part.xml", h, error)) << c.xml;
+    EXPECT_NE(error.find("xl/part.xml: line "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(XlsxOpc, ResolvesTargetsInsideThePackageOnly) {
+  struct Case { const char* source; const char* target; const char* part; };
+  const Case cases[] = {
+      {"xl/workbook.xml", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
+      {"xl/workbook.xml", "/xl/styles.xml", "xl/styles.xml"},
+      {"xl/worksheets/sheet1.xml", "../drawings/drawing1.xml", "xl/drawings/drawing1.xml"},
+      {"xl/worksheets/sheet1.xml", "./../media/image%201.png", "xl/media/image 1.png"},
+      {"", "xl/workbook.xml", "xl/workbook.xml"},
+      {"xl/workbook.xml", "../../../etc/passwd", ""},
+      {"xl/workbook.xml", "http://example.com/a.xml", ""},
+      {"xl/workbook.xml", "file:///etc/passwd", ""},
+      {"xl/workbook.xml", "//server/share/a.xml", ""},
+      {"xl/workbook.xml", "..\\..\\a.xml", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolveTarget(c.source, c.target), c.part) << c.target;
+  EXPECT_EQ(relsPartFor("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+  EXPECT_EQ(relsPartFor(""), "_rels/.rels");
+  EXPECT_EQ(relativeTarget("xl/workbook.xml", "xl/worksheets/sheet1.xml"), "worksheets/sheet1.xml");
+  EXPECT_EQ(relativeTarget("xl/worksheets/sheet1.xml", "xl/drawings/drawing1.xml"), "../drawings/drawing1.xml");
+}
+
+TEST(XlsxOpc, RelationshipsAndContentTypesRoundTrip) {
+  Relationships rels;
+  rels.add("worksheet", "worksheets/sheet1.xml");
+  rels.add("hyperlink", "http://example.com/?a=1&b=2", true);
+  ContentTypes types;
+  types.addDefault("xml", "application/xml");
+  types.addOverride("xl/workbook.xml", "wb");
+  auto bytes = zipOf({{"[Content_Types].xml", types.xml()}, {"xl/_rels/workbook.xml.rels", rels.xml()}});
+  ZipReader z;
+  std::string error;
+  ASSERT_TRUE(z.open(bytes, error));
+  Relationships back;
+  ASSERT_TRUE(back.read(z, "xl/workbook.xml", error)) << error;
+  ASSERT_EQ(back.all().size(), 2u);
+  EXPECT_EQ(back.byId("rId1")->target, "xl/worksheets/sheet1.xml");
+  EXPECT_TRUE(back.byId("rId1")->is("worksheet"));
+  EXPECT_TRUE(back.byId("rId2")->external);
+  EXPECT_EQ(back.byId("rId2")->target, "http://example.com/?a=1&b=2");
+  ContentTypes t2;
+  ASSERT_TRUE(t2.read(z, error)) << error;
+  EXPECT_EQ(t2.typeOf("/xl/workbook.xml"), "wb");
+  EXPECT_EQ(t2.typeOf("xl/other.XML"), "application/xml");
+  EXPECT_EQ(t2.typeOf("xl/a.png"), "");
+}
