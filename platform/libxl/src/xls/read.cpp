@@ -11,8 +11,9 @@
 #include "model/book.h"
 #include "model/text.h"
 #include "xls/biff.h"
-#include "xls/formula.h"
-#include "xls/formula_tokens.h"
+#include "xls/names.h"
+#include "xls/ptg_decompiler.h"
+#include "xls/ptg_tokens.h"
 #include "xls/sst.h"
 #include "xls/workbook.h"
 
@@ -30,65 +31,6 @@ struct SheetEntry {
   Sheet* sheet = nullptr;
 };
 
-struct RawName {
-  std::uint16_t flags = 0;
-  std::u32string name;
-  int itab = 0;
-  std::vector<std::uint8_t> tokens;
-};
-
-struct ExternSheet {
-  std::uint16_t supBook;
-  int first, last;
-};
-
-struct Area3d {
-  std::uint16_t ixti;
-  Range range;
-};
-
-// Formula links for reading: EXTERNSHEET entries of this workbook and NAME records.
-class Links final : public FormulaLinks {
- public:
-  const Book* book = nullptr;
-  const std::vector<ExternSheet>* externs = nullptr;
-  const std::vector<RawName>* names = nullptr;
-  int internalSupBook = -1;
-
-  int sheetOf(std::uint16_t ixti) const {
-    if (ixti >= externs->size()) return -1;
-    const ExternSheet& x = (*externs)[ixti];
-    if (static_cast<int>(x.supBook) != internalSupBook || x.first != x.last) return -1;
-    return x.first < book->sheetCount() ? x.first : -1;
-  }
-  bool sheetPrefix(std::uint16_t ixti, std::u32string& text) const override {
-    const int s = sheetOf(ixti);
-    if (s < 0) return false;
-    const std::u32string& name = book->sheet(s)->name();
-    bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
-    for (char32_t c : name) plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80);
-    if (plain) {
-      text = name;
-      return true;
-    }
-    std::u32string quoted(1, U'\'');
-    for (char32_t c : name) {
-      quoted.push_back(c);
-      if (c == '\'') quoted.push_back(c);
-    }
-    quoted.push_back(U'\'');
-    text = std::move(quoted);
-    return true;
-  }
-  bool nameText(std::uint32_t index, std::u32string& text) const override {
-    if (index == 0 || index > names->size()) return false;
-    const RawName& n = (*names)[index - 1];
-    if (n.flags & 0x20) return false;
-    text = n.name;
-    return true;
-  }
-};
-
 std::string hexOffset(std::size_t offset) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "0x%zX", offset);
@@ -98,11 +40,7 @@ std::string hexOffset(std::size_t offset) {
 class Reader {
  public:
   Reader(Book& book, std::span<const std::uint8_t> stream, const LoadOptions& options, std::string& error)
-      : book_(book), stream_(stream), options_(options), error_(error) {
-    links_.book = &book_;
-    links_.externs = &externs_;
-    links_.names = &names_;
-  }
+      : book_(book), stream_(stream), options_(options), error_(error) {}
 
   bool run();
 
@@ -118,14 +56,12 @@ class Reader {
   bool xf(Cursor& c);
   bool sheet(SheetEntry& entry, int index);
   bool cellFormat(Cursor& c, std::uint16_t xf, std::uint16_t& format);
-  bool applyNames();
-  bool areas(const std::vector<std::uint8_t>& tokens, std::vector<Area3d>& out) const;
 
   Book& book_;
   std::span<const std::uint8_t> stream_;
   const LoadOptions& options_;
   std::string& error_;
-  Links links_;
+  NameReader names_;
 
   std::vector<std::uint32_t> strings_;   // SST entry -> model string
   std::vector<int> xfFormat_;            // XF -> model format (style XFs: -1)
@@ -133,9 +69,6 @@ class Reader {
   bool firstCellXf_ = true;
   int fileFonts_ = 0;
   std::vector<SheetEntry> sheets_;
-  std::vector<RawName> names_;
-  std::vector<ExternSheet> externs_;
-  int supBooks_ = 0;
   int activeSheet_ = 0;
 };
 
@@ -267,6 +200,10 @@ bool Reader::globals(RecordReader& r) {
   for (;;) {
     if (!r.next(err)) return fail(err.empty() ? "workbook globals end without an EOF record" : err);
     Cursor c(r);
+    if (NameReader::handles(r.type())) {
+      if (!names_.record(r.type(), r.data(), err)) return fail("record " + recordName(r.type()) + " at offset " + hexOffset(r.offset()) + ": " + err);
+      continue;
+    }
     switch (r.type()) {
       case kEof: return true;
       case kFilePass: return fail("the workbook is encrypted (password to open); encrypted XLS files are not supported");
@@ -320,45 +257,6 @@ bool Reader::globals(RecordReader& r) {
         sheets_.push_back(std::move(e));
         break;
       }
-      case kSupBook: {
-        c.u16();
-        const std::uint16_t marker = c.u16();
-        if (c.ok() && marker == 0x0401 && links_.internalSupBook < 0) links_.internalSupBook = supBooks_;
-        ++supBooks_;
-        break;
-      }
-      case kExternSheet: {
-        const std::size_t count = c.u16();
-        if (count * 6 > c.remaining()) {
-          c.setError("more entries than the record holds");
-          return fail(c);
-        }
-        externs_.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-          ExternSheet x;
-          x.supBook = c.u16();
-          x.first = static_cast<std::int16_t>(c.u16());
-          x.last = static_cast<std::int16_t>(c.u16());
-          externs_.push_back(x);
-        }
-        break;
-      }
-      case kName: {
-        RawName n;
-        n.flags = c.u16();
-        c.u8();
-        const std::size_t length = c.u8();
-        const std::size_t tokens = c.u16();
-        c.u16();
-        n.itab = c.u16();
-        c.skip(4);
-        n.name = fromUtf16(c.stringNoCount(length));
-        const auto t = c.bytes(tokens);
-        if (!c.ok()) return fail(c);
-        n.tokens.assign(t.begin(), t.end());
-        names_.push_back(std::move(n));
-        break;
-      }
       case kSst: {
         std::vector<std::u16string> strings;
         if (!readSst(r, strings, err)) return fail(err);
@@ -407,12 +305,18 @@ bool Reader::sheet(SheetEntry& entry, int index) {
   const int lastRow = partial && options_.lastRow >= 0 ? options_.lastRow : kXlsRows - 1;
   auto wanted = [&](int row) { return row >= firstRow && row <= lastRow; };
 
-  struct Shared {
-    int row, col;  // master cell
-    int rowFirst, rowLast, colFirst, colLast;
-    std::vector<std::uint8_t> tokens;
+  std::vector<ptg::SharedFormula> shared;
+  ptg::WorkbookLinks& links = names_.links();
+  links.currentSheet = index;
+  auto decompile = [&](std::span<const std::uint8_t> tokens, std::span<const std::uint8_t> extra, int row, int col,
+                       std::u32string& text) {
+    ptg::FormulaPlace place;
+    place.row = static_cast<std::uint16_t>(row);
+    place.col = static_cast<std::uint16_t>(col);
+    place.sheet = index;
+    std::string why;
+    return ptg::decompileFormula(tokens, extra, links, place, text, why);
   };
-  std::vector<Shared> shared;
   struct PendingShared {
     int row, col, masterRow, masterCol;
   };
@@ -523,8 +427,9 @@ bool Reader::sheet(SheetEntry& entry, int index) {
         const auto value = c.bytes(8);
         const std::uint16_t flags = c.u16();
         c.u32();
-        const std::size_t length = c.u16();
-        const auto tokens = c.bytes(length);
+        std::span<const std::uint8_t> tokens, extra;
+        if (c.ok() && !ptg::splitParsedFormula(r.data().subspan(c.pos()), tokens, extra))
+          c.setError("formula tokens run beyond the record");
         std::uint16_t fmt;
         if (!c.ok() || !checkCell(c, col) || !cellFormat(c, xf, fmt)) return fail(c);
         if (!wanted(row)) break;
@@ -541,14 +446,17 @@ bool Reader::sheet(SheetEntry& entry, int index) {
           f.cached = CachedKind::Number;
           std::memcpy(&f.number, value.data(), 8);
         }
-        if (!tokens.empty() && tokens[0] == ptg::kExp && tokens.size() >= 5) {
-          pending.push_back({row, col, tokens[1] | (tokens[2] << 8), tokens[3] | (tokens[4] << 8)});
+        std::uint16_t masterRow, masterCol;
+        const ptg::FormulaLink link = ptg::formulaLink(tokens, masterRow, masterCol);
+        if (link == ptg::FormulaLink::SharedOrArray) {
+          // The SHRFMLA or ARRAY record follows: the text is filled in at the end.
+          pending.push_back({row, col, masterRow, masterCol});
           s.cells.setFormula(row, col, std::move(f), fmt);
-          break;
+        } else if (link == ptg::FormulaLink::None && decompile(tokens, extra, row, col, f.expr)) {
+          s.cells.setFormula(row, col, std::move(f), fmt);
+        } else {
+          cachedValue(row, col, f, fmt);
         }
-        std::string why;
-        if (decompileFormula(tokens, row, col, f.expr, why, &links_)) s.cells.setFormula(row, col, std::move(f), fmt);
-        else cachedValue(row, col, f, fmt);
         break;
       }
       case kString: {
@@ -564,20 +472,15 @@ bool Reader::sheet(SheetEntry& entry, int index) {
         stringRow = -1;
         break;
       }
-      case kShrFmla: {
-        Shared sh;
-        sh.rowFirst = c.u16();
-        sh.rowLast = c.u16();
-        sh.colFirst = c.u8();
-        sh.colLast = c.u8();
-        c.skip(2);
-        const std::size_t length = c.u16();
-        const auto tokens = c.bytes(length);
-        if (!c.ok()) return fail(c);
-        sh.row = sh.rowFirst;
-        sh.col = sh.colFirst;
-        sh.tokens.assign(tokens.begin(), tokens.end());
-        if (shared.size() < 65536) shared.push_back(std::move(sh));
+      case kShrFmla:
+      case kArray: {
+        ptg::SharedFormula sh;
+        std::string why;
+        if (!(type == kShrFmla ? ptg::readSharedFormulaRecord(r.data(), sh, why) : ptg::readArrayFormulaRecord(r.data(), sh, why))) {
+          c.setError(why);
+          return fail(c);
+        }
+        shared.push_back(std::move(sh));
         break;
       }
       case kRow: {
@@ -801,88 +704,20 @@ bool Reader::sheet(SheetEntry& entry, int index) {
   for (const PendingShared& p : pending) {
     const Cell* cell = s.cells.find(p.row, p.col);
     if (!cell || cell->type() != CellKind::Formula) continue;
-    const Shared* found = nullptr;
-    for (const Shared& sh : shared) {
-      if (sh.row == p.masterRow && sh.col == p.masterCol) { found = &sh; break; }
-      if (!found && p.row >= sh.rowFirst && p.row <= sh.rowLast && p.col >= sh.colFirst && p.col <= sh.colLast) found = &sh;
+    const ptg::SharedFormula* found = nullptr;
+    for (const ptg::SharedFormula& sh : shared) {
+      if (sh.firstRow == p.masterRow && sh.firstCol == p.masterCol) {
+        found = &sh;
+        break;
+      }
+      if (!found && sh.covers(static_cast<std::uint16_t>(p.row), static_cast<std::uint16_t>(p.col))) found = &sh;
     }
     Formula& f = s.cells.formula(*cell);
     std::string why;
-    if (!found || !decompileFormula(found->tokens, p.row, p.col, f.expr, why, &links_)) {
+    if (!found || !ptg::expandFormula(*found, static_cast<std::uint16_t>(p.row), static_cast<std::uint16_t>(p.col), links, f.expr, why)) {
       const Formula copy = f;
       cachedValue(p.row, p.col, copy, cell->format);
     }
-  }
-  return true;
-}
-
-// The 3-D areas of a name's tokens (a union of them for print titles).
-bool Reader::areas(const std::vector<std::uint8_t>& t, std::vector<Area3d>& out) const {
-  std::size_t pos = 0;
-  auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(t[at] | (t[at + 1] << 8)); };
-  while (pos < t.size()) {
-    const std::uint8_t token = t[pos];
-    const std::uint8_t base = token >= 0x20 ? (token & 0x1F) : token;
-    if (token >= 0x20 && base == ptg::kArea3d) {
-      if (pos + 11 > t.size()) return false;
-      Area3d a{u16(pos + 1), Range{u16(pos + 3), u16(pos + 5), u16(pos + 7) & 0xFF, u16(pos + 9) & 0xFF}};
-      out.push_back(a);
-      pos += 11;
-    } else if (token >= 0x20 && base == ptg::kRef3d) {
-      if (pos + 7 > t.size()) return false;
-      const int row = u16(pos + 3), col = u16(pos + 5) & 0xFF;
-      out.push_back(Area3d{u16(pos + 1), Range{row, row, col, col}});
-      pos += 7;
-    } else if (token >= 0x20 && (base == ptg::kMemFunc)) {
-      pos += 3;
-    } else if (token >= 0x20 && (base == ptg::kMemArea || base == ptg::kMemNoMem || base == ptg::kMemErr)) {
-      pos += 7;
-    } else if (token == ptg::kUnion || token == ptg::kParen) {
-      pos += 1;
-    } else {
-      return false;
-    }
-  }
-  return !out.empty();
-}
-
-bool Reader::applyNames() {
-  for (const RawName& n : names_) {
-    const bool builtin = (n.flags & 0x20) && n.name.size() == 1;
-    int code = builtin ? static_cast<int>(n.name[0]) : -1;
-    if (!builtin && equalsIgnoreCase(n.name, U"Print_Area")) code = 0x06;
-    if (!builtin && equalsIgnoreCase(n.name, U"Print_Titles")) code = 0x07;
-    std::vector<Area3d> list;
-    const bool plain = areas(n.tokens, list);
-    if (code == 0x06 || code == 0x07) {
-      if (!plain) continue;
-      for (const Area3d& a : list) {
-        const int sheet = links_.sheetOf(a.ixti);
-        if (sheet < 0) continue;
-        PageSetup& p = book_.sheet(sheet)->page;
-        if (code == 0x06) {
-          if (!p.printArea) p.printArea = a.range;
-        } else if (a.range.colFirst == 0 && a.range.colLast == kXlsCols - 1) {
-          p.repeatRows = Span{a.range.rowFirst, a.range.rowLast};
-        } else if (a.range.rowFirst == 0 && a.range.rowLast == kXlsRows - 1) {
-          p.repeatCols = Span{a.range.colFirst, a.range.colLast};
-        }
-      }
-      continue;
-    }
-    if (builtin || n.name.empty() || (n.flags & 0x0E)) continue;  // other built-ins, macros, functions
-    DefinedName d;
-    d.name = n.name;
-    d.hidden = n.flags & 0x01;
-    if (n.itab > 0 && n.itab <= book_.sheetCount()) d.scope = book_.sheet(n.itab - 1);
-    if (plain && list.size() == 1 && links_.sheetOf(list[0].ixti) >= 0) {
-      d.target = book_.sheet(links_.sheetOf(list[0].ixti));
-      d.range = list[0].range;
-    } else {
-      std::string why;
-      if (!decompileFormula(n.tokens, 0, 0, d.formula, why, &links_)) continue;
-    }
-    if (!book_.findName(d.name, d.scope)) book_.names.push_back(std::move(d));
   }
   return true;
 }
@@ -891,6 +726,11 @@ bool Reader::run() {
   RecordReader r(stream_);
   if (!globals(r)) return false;
   if (sheets_.empty()) return fail("the workbook has no sheets");
+  {
+    std::vector<std::u32string> names;
+    for (const SheetEntry& e : sheets_) names.push_back(e.name);
+    names_.setSheets(std::move(names));
+  }
   for (SheetEntry& e : sheets_) {
     Status status = kOk;
     e.sheet = book_.addSheet(-1, e.name, nullptr, status, e.type == 0 ? SheetType::Sheet : SheetType::Chart);
@@ -903,7 +743,8 @@ bool Reader::run() {
     if (!sheet(sheets_[i], static_cast<int>(i))) return false;
   book_.activeSheet = activeSheet_ < book_.sheetCount() ? activeSheet_ : 0;
   book_.biffVersion = kBiff8;
-  return applyNames();
+  names_.links().currentSheet = -1;
+  return names_.finish(book_, error_);
 }
 
 }  // namespace

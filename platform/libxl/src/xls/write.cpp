@@ -8,8 +8,9 @@
 #include "model/book.h"
 #include "model/text.h"
 #include "xls/biff.h"
-#include "xls/formula.h"
-#include "xls/formula_tokens.h"
+#include "xls/names.h"
+#include "xls/ptg_compiler.h"
+#include "xls/ptg_tokens.h"
 #include "xls/sst.h"
 #include "xls/workbook.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr std::uint16_t kBofGlobals = 0x0005, kBofWorksheet = 0x0010;
 constexpr std::uint16_t kTemplate = 0x0060;
-constexpr std::uint16_t kDefaultRowTwips = 255;
-constexpr std::uint8_t kBuiltinPrintArea = 0x06, kBuiltinPrintTitles = 0x07;
 
 void bof(Bytes& out, std::uint16_t kind) {
   const std::size_t at = out.begin(kBof);
@@ -46,7 +45,7 @@ void simpleDouble(Bytes& out, std::uint16_t type, double value) {
 
 class Writer {
  public:
-  Writer(const Book& book, std::string& error) : book_(book), error_(error) {}
+  Writer(const Book& book, std::string& error) : book_(book), error_(error), names_(book) {}
 
   bool run(std::vector<std::uint8_t>& stream);
 
@@ -65,18 +64,18 @@ class Writer {
     return static_cast<std::uint32_t>(kStyleXfCount + (formatIndex < 0 ? 0 : formatIndex));
   }
 
-  void globals(Bytes& g, std::vector<std::size_t>& sheetOffsets);
+  bool globals(Bytes& g, std::vector<std::size_t>& sheetOffsets);
   void font(Bytes& g, const FontData& f);
   // A cell XF for the format, or (styleIndex >= 0) a default style XF.
   void xf(Bytes& g, const FormatData* f, int styleIndex);
-  void names(Bytes& g);
   bool sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_t>& absolute);
-  bool cells(const Sheet& s, Bytes& out, std::vector<std::size_t>& dbcells);
+  bool cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_t>& dbcells);
   void view(const Sheet& s, int index, Bytes& out);
   void pageSetup(const Sheet& s, Bytes& out);
 
   const Book& book_;
   std::string& error_;
+  NameWriter names_;
   std::vector<std::u16string> strings_;
   std::uint32_t stringRefs_ = 0;
 };
@@ -122,7 +121,7 @@ void Writer::xf(Bytes& g, const FormatData* f, int styleIndex) {
   g.end(at);
 }
 
-void Writer::globals(Bytes& g, std::vector<std::size_t>& sheetOffsets) {
+bool Writer::globals(Bytes& g, std::vector<std::size_t>& sheetOffsets) {
   bof(g, kBofGlobals);
   if (book_.isTemplate) g.record(kTemplate, {});
   simple16(g, kCodePage, 1200);  // strings are UTF-16
@@ -194,96 +193,16 @@ void Writer::globals(Bytes& g, std::vector<std::size_t>& sheetOffsets) {
     g.u16(1);
     g.end(at);
   }
-  names(g);
+  obj::Bytes links;
+  if (!names_.write(links, error_)) return false;
+  g.append(links);
   writeSst(g, strings_, stringRefs_, 0);
   g.record(kEof, {});
-}
-
-// Print areas, print titles and plain-area names, as NAME records whose
-// formulas are 3-D areas through one EXTERNSHEET entry per sheet.
-void Writer::names(Bytes& g) {
-  struct Entry {
-    std::u16string name;
-    bool builtin;
-    bool hidden;
-    int scope;  // sheet index + 1, 0 for the workbook
-    std::vector<std::uint8_t> tokens;
-  };
-  std::vector<Entry> entries;
-  auto area3d = [](std::vector<std::uint8_t>& t, int sheet, int r1, int r2, int c1, int c2) {
-    const std::uint16_t v[5] = {static_cast<std::uint16_t>(sheet), static_cast<std::uint16_t>(r1),
-                                static_cast<std::uint16_t>(r2), static_cast<std::uint16_t>(c1),
-                                static_cast<std::uint16_t>(c2)};
-    t.push_back(ptg::kArea3d | 0x20);
-    for (std::uint16_t x : v) {
-      t.push_back(static_cast<std::uint8_t>(x));
-      t.push_back(static_cast<std::uint8_t>(x >> 8));
-    }
-  };
-  for (int i = 0; i < book_.sheetCount(); ++i) {
-    const PageSetup& p = book_.sheet(i)->page;
-    if (p.printArea && p.printArea->valid()) {
-      Entry e{u"\x06", true, false, i + 1, {}};
-      area3d(e.tokens, i, p.printArea->rowFirst, std::min(p.printArea->rowLast, kXlsRows - 1),
-             p.printArea->colFirst, std::min(p.printArea->colLast, kXlsCols - 1));
-      entries.push_back(std::move(e));
-    }
-    if (p.repeatRows || p.repeatCols) {
-      Entry e{u"\x07", true, false, i + 1, {}};
-      std::vector<std::uint8_t> body;
-      if (p.repeatCols) area3d(body, i, 0, kXlsRows - 1, p.repeatCols->first, std::min(p.repeatCols->last, kXlsCols - 1));
-      if (p.repeatRows) area3d(body, i, p.repeatRows->first, std::min(p.repeatRows->last, kXlsRows - 1), 0, kXlsCols - 1);
-      if (p.repeatRows && p.repeatCols) {
-        body.push_back(ptg::kUnion);
-        e.tokens.push_back(ptg::kMemFunc | 0x20);
-        e.tokens.push_back(static_cast<std::uint8_t>(body.size()));
-        e.tokens.push_back(static_cast<std::uint8_t>(body.size() >> 8));
-      }
-      e.tokens.insert(e.tokens.end(), body.begin(), body.end());
-      entries.push_back(std::move(e));
-    }
-  }
-  for (const DefinedName& n : book_.names) {
-    const int target = n.target ? book_.sheetIndex(n.target) : -1;
-    if (target < 0 || n.name.empty()) continue;  // formula names need the full compiler
-    Entry e{toUtf16(std::u32string_view(n.name).substr(0, 255)), false, n.hidden,
-            n.scope ? book_.sheetIndex(n.scope) + 1 : 0, {}};
-    area3d(e.tokens, target, n.range.rowFirst, std::min(n.range.rowLast, kXlsRows - 1), n.range.colFirst,
-           std::min(n.range.colLast, kXlsCols - 1));
-    entries.push_back(std::move(e));
-  }
-  if (entries.empty()) return;
-
-  // Names are sorted by scope then text in Excel; readers do not depend on it.
-  const std::size_t sup = g.begin(kSupBook);
-  g.u16(static_cast<std::uint32_t>(book_.sheetCount()));
-  g.u16(0x0401);  // this workbook
-  g.end(sup);
-  const std::size_t ext = g.begin(kExternSheet);
-  g.u16(static_cast<std::uint32_t>(book_.sheetCount()));
-  for (int i = 0; i < book_.sheetCount(); ++i) {
-    g.u16(0);
-    g.u16(static_cast<std::uint32_t>(i));
-    g.u16(static_cast<std::uint32_t>(i));
-  }
-  g.end(ext);
-  for (const Entry& e : entries) {
-    const std::size_t at = g.begin(kName);
-    g.u16((e.hidden ? 0x01 : 0) | (e.builtin ? 0x20 : 0));
-    g.u8(0);
-    g.u8(static_cast<std::uint32_t>(e.name.size()));
-    g.u16(static_cast<std::uint32_t>(e.tokens.size()));
-    g.u16(0);
-    g.u16(static_cast<std::uint32_t>(e.scope));
-    g.u32(0);
-    g.stringNoCount(e.name);
-    g.append(e.tokens);
-    g.end(at);
-  }
+  return true;
 }
 
 // ROW records, cells and DBCELL in blocks of 32 rows.
-bool Writer::cells(const Sheet& s, Bytes& out, std::vector<std::size_t>& dbcells) {
+bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_t>& dbcells) {
   const CellStore& store = s.cells;
   const int rowBound = std::max(store.lastRowBound(), s.rows.all().empty() ? 0 : s.rows.all().rbegin()->first + 1);
   if (rowBound > kXlsRows) {
@@ -302,7 +221,8 @@ bool Writer::cells(const Sheet& s, Bytes& out, std::vector<std::size_t>& dbcells
     lastCol[c.row] = static_cast<std::uint16_t>(c.col + 1);
   });
   const auto& rowInfo = s.rows.all();
-  std::vector<std::uint8_t> formulaTokens;
+  ptg::CompiledFormula compiled;
+  names_.links().currentSheet = index;
   std::vector<const Cell*> rowCells;
 
   for (int blockStart = 0; blockStart < rowBound; blockStart += 32) {
@@ -438,11 +358,15 @@ bool Writer::cells(const Sheet& s, Bytes& out, std::vector<std::size_t>& dbcells
           }
           case CellKind::Formula: {
             const Formula& f = store.formula(c);
+            ptg::CompileOptions options;
+            options.place.row = static_cast<std::uint16_t>(c.row);
+            options.place.col = c.col;
+            options.place.sheet = index;
             std::string why;
-            if (!compileFormula(f.expr, FormulaKind::Cell, formulaTokens, why)) {
-              error_ = "formula in " + toUtf8(s.name()) + "!" +
-                       toUtf8(areaText(static_cast<int>(c.row), static_cast<int>(c.row), c.col, c.col, false)) +
-                       " cannot be written to an XLS file: " + why;
+            if (!ptg::compileFormula(f.expr, names_.links(), options, compiled, why)) {
+              std::u32string cell;
+              ptg::appendCell(cell, static_cast<int>(c.row), c.col, true, true);
+              error_ = "formula in " + toUtf8(s.name()) + "!" + toUtf8(cell) + " cannot be written to an XLS file: " + why;
               return false;
             }
             const std::size_t at = out.begin(kFormula);
@@ -461,8 +385,9 @@ bool Writer::cells(const Sheet& s, Bytes& out, std::vector<std::size_t>& dbcells
             out.append(value, 8);
             out.u16(recalc ? 0x0001 : 0x0000);  // always calculate when there is no result
             out.u32(0);
-            out.u16(static_cast<std::uint32_t>(formulaTokens.size()));
-            out.append(formulaTokens);
+            out.u16(static_cast<std::uint32_t>(compiled.tokens.size()));
+            out.append(compiled.tokens);
+            out.append(compiled.extra);
             out.end(at);
             if (f.cached == CachedKind::String && !f.text.empty()) {
               ContinuedRecord str(out, kString);
@@ -662,7 +587,7 @@ bool Writer::sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_
     body.end(at);
   }
   std::vector<std::size_t> dbcells;
-  if (!cells(s, body, dbcells)) return false;
+  if (!cells(s, index, body, dbcells)) return false;
   view(s, index, body);
   for (std::size_t first = 0; first < s.merges.size(); first += kMaxMergesPerRecord) {
     const std::size_t n = std::min(kMaxMergesPerRecord, s.merges.size() - first);
@@ -715,6 +640,8 @@ bool Writer::run(std::vector<std::uint8_t>& stream) {
     error_ = "too many cell formats for an XLS file (at most 4,000)";
     return false;
   }
+  // Every formula's links (sheets, add-ins) must be known before any is written.
+  if (!names_.collectFormulaLinks(error_)) return false;
   // Sheets first: they count the string references the SST states.
   std::vector<Bytes> sheets(static_cast<std::size_t>(book_.sheetCount()));
   std::vector<std::vector<std::size_t>> absolute(sheets.size());
@@ -726,7 +653,7 @@ bool Writer::run(std::vector<std::uint8_t>& stream) {
 
   Bytes g;
   std::vector<std::size_t> sheetOffsets;
-  globals(g, sheetOffsets);
+  if (!globals(g, sheetOffsets)) return false;
   stream = std::move(g.buf);
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const std::size_t base = stream.size();
