@@ -1,12 +1,14 @@
 // Cell throughput and memory of the C interface: 1,000,000 cells, half
 // numbers and half strings drawn from a pool of 1,000 texts, written row by
 // row and read back. Reports nanoseconds per cell ("per_cell", a time) and
-// heap bytes per cell held by the workbook ("bytes_per_cell").
+// bytes of memory per cell held by the workbook ("bytes_per_cell").
 #include <benchmark/benchmark.h>
 #include <libxl.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,33 @@ const std::vector<std::u32string>& stringPool() {
   return pool;
 }
 
-std::size_t heapInUse() {
+// Memory the process holds for data: bytes in use from malloc, plus what
+// was mapped directly (the cell store maps large chunks itself), which
+// shows as data-segment growth that malloc did not ask for.
+struct MemorySample {
+  long long mallocInUse;
+  long long mallocFromSystem;
+  long long dataSegment;
+};
+
+MemorySample sampleMemory() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  long long dataKiB = 0;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmData: %lld kB", &dataKiB) == 1) break;
+    std::fclose(f);
+  }
+  return {static_cast<long long>(info.uordblks + info.hblkhd), static_cast<long long>(info.arena + info.hblkhd),
+          dataKiB * 1024};
+}
+
+double bytesSince(const MemorySample& before) {
+  const MemorySample after = sampleMemory();
+  const long long mappedDirectly = (after.dataSegment - before.dataSegment) -
+                                   (after.mallocFromSystem - before.mallocFromSystem);
+  return double(after.mallocInUse - before.mallocInUse) + double(std::max(mappedDirectly, 0LL));
 }
 
 enum class Mix { Mixed, NumbersOnly };
@@ -55,13 +81,13 @@ void writeCells(benchmark::State& state, Mix mix) {
   double bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::size_t before = heapInUse();
+    const MemorySample before = sampleMemory();
     BookHandle book = xlCreateXMLBookCW();
     SheetHandle sheet = xlBookAddSheetW(book, U"Data", nullptr);
     state.ResumeTiming();
     if (!fill(sheet, mix)) state.SkipWithError(xlBookErrorMessageW(book));
     state.PauseTiming();
-    bytes = double(heapInUse() - before);
+    bytes = bytesSince(before);
     xlBookReleaseW(book);
     state.ResumeTiming();
   }

@@ -374,3 +374,78 @@ TEST(ApiHandles, ZeroAndNullArgumentsNeverCrashAndLeaveAnAsciiMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApiHandleIdentity, HandlesKeepTheirAddressAndIdentityWhileTheWorkbookGrows) {
+  test::Book book;
+  SheetHandle first = xlBookAddSheetW(book, U"First", nullptr);
+  FormatHandle format = xlBookAddFormatW(book, nullptr);
+  FontHandle font = xlBookAddFontW(book, nullptr);
+  AutoFilterHandle filter = xlSheetAutoFilterW(first);
+  FilterColumnHandle column = xlAutoFilterColumnW(filter, 0);
+  xlFormatSetFontW(format, font);
+  xlSheetWriteNumW(first, 0, 0, 1, format);
+  const char32_t* name = xlSheetNameW(first);
+  xlSheetWriteStrW(first, 1, 0, U"kept text", nullptr);
+  const char32_t* text = xlSheetReadStrW(first, 1, 0, nullptr);
+  const char32_t* fontName = xlFontNameW(font);
+
+  for (int i = 0; i < 200; ++i) xlBookAddSheetW(book, nullptr, nullptr);
+  for (int i = 0; i < 3000; ++i) xlFormatSetIndentW(xlBookAddFormatW(book, nullptr), i % 10);
+  for (int i = 0; i < 500; ++i) xlBookAddFontW(book, font);
+  for (int i = 0; i < 100; ++i) xlAutoFilterColumnW(filter, i);
+  for (int row = 0; row < 50000; ++row) xlSheetWriteStrW(first, row + 2, 3, std::u32string(1 + row % 9, U'x').c_str(), nullptr);
+
+  EXPECT_EQ(xlBookGetSheetW(book, 0), first);
+  EXPECT_EQ(xlBookFormatW(book, 1), format);
+  EXPECT_EQ(xlBookFontW(book, 1), font);
+  EXPECT_EQ(xlSheetAutoFilterW(first), filter);
+  EXPECT_EQ(xlAutoFilterColumnW(filter, 0), column);
+  EXPECT_EQ(xlSheetCellFormatW(first, 0, 0), format);
+  EXPECT_EQ(xlFormatFontW(format), font);
+  // Texts returned before the growth still read the same.
+  EXPECT_EQ(test::u32(name), U"First");
+  EXPECT_EQ(test::u32(text), U"kept text");
+  EXPECT_EQ(test::u32(fontName), U"Calibri");
+}
+
+TEST(ApiHandleIdentity, ReturnedTextsWrittenBackOntoThemselves) {
+  test::Book book;
+  SheetHandle sheet = xlBookAddSheetW(book, U"Self", nullptr);
+  xlSheetWriteStrW(sheet, 0, 0, U"a", nullptr);
+  EXPECT_EQ(xlSheetWriteStrW(sheet, 0, 0, xlSheetReadStrW(sheet, 0, 0, nullptr), nullptr), 1);
+  EXPECT_EQ(test::u32(xlSheetReadStrW(sheet, 0, 0, nullptr)), U"a");
+  xlSheetWriteFormulaW(sheet, 1, 0, U"A1&\"b\"", nullptr);
+  EXPECT_EQ(xlSheetWriteFormulaW(sheet, 1, 0, xlSheetReadFormulaW(sheet, 1, 0, nullptr), nullptr), 1);
+  EXPECT_EQ(test::u32(xlSheetReadFormulaW(sheet, 1, 0, nullptr)), U"A1&\"b\"");
+  xlSheetSetNameW(sheet, xlSheetNameW(sheet));
+  EXPECT_EQ(test::u32(xlSheetNameW(sheet)), U"Self");
+  xlSheetSetHeaderW(sheet, U"&Ctitle", 0.5);
+  xlSheetSetHeaderW(sheet, xlSheetHeaderW(sheet), xlSheetHeaderMarginW(sheet));
+  EXPECT_EQ(test::u32(xlSheetHeaderW(sheet)), U"&Ctitle");
+  FontHandle font = xlBookAddFontW(book, nullptr);
+  EXPECT_EQ(xlFontSetNameW(font, xlFontNameW(font)), 1);
+  xlSheetSetNamedRangeW(sheet, U"Area", 0, 1, 0, 1, XL_SCOPE_WORKBOOK);
+  int a = 0, b = 0, c = 0, d = 0;
+  EXPECT_EQ(xlSheetSetNamedRangeW(sheet, xlSheetNamedRangeW(sheet, 0, &a, &b, &c, &d, nullptr, nullptr), 2, 3, 2, 3, 0), 1);
+  xlSheetWriteCommentW(sheet, 0, 0, U"note", U"me", 0, 0);
+  xlSheetWriteCommentW(sheet, 0, 0, xlSheetReadCommentW(sheet, 0, 0), nullptr, 0, 0);
+  EXPECT_EQ(test::u32(xlSheetReadCommentW(sheet, 0, 0)), U"note");
+}
+
+TEST(ApiHandleIdentity, ADeletedSheetsHandleFailsHarmlessly) {
+  test::Book book;
+  SheetHandle doomed = xlBookAddSheetW(book, U"Doomed", nullptr);
+  AutoFilterHandle filter = xlSheetAutoFilterW(doomed);
+  xlBookAddSheetW(book, U"Other", nullptr);
+  ASSERT_EQ(xlBookDelSheetW(book, 0), 1);
+  EXPECT_EQ(xlSheetWriteNumW(doomed, 0, 0, 1, nullptr), 0);
+  EXPECT_NE(book.message().find("deleted"), std::string::npos) << book.message();
+  EXPECT_EQ(xlSheetNameW(doomed), nullptr);
+  EXPECT_EQ(xlAutoFilterColumnW(filter, 0), nullptr);
+  EXPECT_EQ(xlBookAddSheetW(book, U"Copy", doomed), nullptr);
+  EXPECT_EQ(xlBookSheetCountW(book), 1);
+}
+
+}  // namespace

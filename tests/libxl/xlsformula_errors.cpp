@@ -7,6 +7,7 @@
 
 #include "xls/ptg_compiler.h"
 #include "xls/ptg_decompiler.h"
+#include "model/text.h"
 #include "xls/ptg_tokens.h"
 
 namespace xl::xls::ptg {

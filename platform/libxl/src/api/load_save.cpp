@@ -43,10 +43,10 @@ bool loadFromMemory(Book& book, std::span<const std::uint8_t> bytes, const LoadO
 }
 
 bool encode(Book& book, std::vector<std::uint8_t>& out) {
-  const Codec* codec = codecFor(book);
-  if (!codec) return fail(book, unavailable(book));
   // Neither file format has a valid form without a sheet.
   if (book.sheetCount() == 0) return fail(book, "the workbook has no sheets");
+  const Codec* codec = codecFor(book);
+  if (!codec) return fail(book, unavailable(book));
   std::string error;
   if (!codec->save(book, out, error)) return fail(book, error.empty() ? std::string("cannot save the workbook") : error);
   return true;
@@ -68,7 +68,6 @@ bool loadFile(Book& book, const char32_t* filename, const char32_t* tempFile, co
     const char* message = nullptr;
     if (!pathToUtf8(tempFile, unused, message)) return fail(book, "temporary file name is not valid");
   }
-  if (!codecFor(book)) return fail(book, unavailable(book));
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!readWholeFile(path, bytes, error)) return fail(book, error);

@@ -5,12 +5,15 @@ namespace xl::api {
 TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out) {
   out = {};
   if (!text) return TextError::None;
+  // One pass, without an early exit per unit: cell texts are short and
+  // this runs for every string written.
   std::size_t n = 0;
-  for (; text[n] != 0; ++n) {
+  bool bad = false;
+  for (char32_t c; (c = text[n]) != 0; ++n) {
     if (n == limit) return TextError::TooLong;
-    const char32_t c = text[n];
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return TextError::BadCodePoint;
+    bad |= (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
   }
+  if (bad) return TextError::BadCodePoint;
   out = std::u32string_view(text, n);
   return TextError::None;
 }

@@ -39,11 +39,19 @@ class Book : public Object {
 
   // ---- the last call's message ------------------------------------------
   const char* message() const { return message_.c_str(); }
-  void setMessage(std::string_view m) { message_.assign(m); }
-  // Sets "ok" and returns true, or the reason and returns false.
+  void setMessage(std::string_view m) {
+    message_.assign(m);
+    messageOk_ = m == "ok";
+  }
+  // Sets "ok" and returns true, or the reason and returns false. Cheap when
+  // the message already reads "ok" (every successful cell write calls it).
   bool report(Status s) {
-    message_.assign(s == kOk ? "ok" : s);
-    return s == kOk;
+    if (s == kOk) {
+      if (!messageOk_) setMessage("ok");
+      return true;
+    }
+    setMessage(s);
+    return false;
   }
 
   // ---- settings ------------------------------------------------------------
@@ -138,6 +146,7 @@ class Book : public Object {
   BookKind kind_;
   Limits limits_;
   std::string message_ = "ok";
+  bool messageOk_ = true;
   std::vector<std::unique_ptr<Sheet>> sheets_;
   std::vector<std::unique_ptr<Font>> fonts_;
   std::vector<std::unique_ptr<Format>> formats_;

@@ -1,7 +1,8 @@
 #include "model/cell_store.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -14,8 +15,28 @@ constexpr std::uint64_t keyOf(int row, int col) {
 bool keyLess(const Cell& c, std::uint64_t key) { return c.key() < key; }
 }  // namespace
 
+namespace {
+// A 2 MiB-aligned 2 MiB mapping (mapped larger, the rest unmapped), so that
+// the kernel can back it with one huge page.
+void* mapChunk(std::size_t size) {
+  const std::size_t span = size * 2;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto base = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (base + size - 1) & ~(static_cast<std::uintptr_t>(size) - 1);
+  if (aligned > base) munmap(raw, aligned - base);
+  const std::uintptr_t end = base + span, chunkEnd = aligned + size;
+  if (end > chunkEnd) munmap(reinterpret_cast<void*>(chunkEnd), end - chunkEnd);
+  void* chunk = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(chunk, size, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+}  // namespace
+
 CellArena::~CellArena() {
-  for (void* c : chunks_) std::free(c);
+  for (void* c : chunks_) munmap(c, kChunkBytes);
 }
 
 void* CellArena::take(std::size_t bytes) {
@@ -26,12 +47,8 @@ void* CellArena::take(std::size_t bytes) {
     return p;
   }
   if (chunks_.empty() || used_ + blockBytes_ > kChunkBytes) {
-    void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (chunk == nullptr) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
-#endif
-    chunks_.push_back(chunk);
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(mapChunk(kChunkBytes));
     used_ = 0;
   }
   void* p = static_cast<char*>(chunks_.back()) + used_;
@@ -364,8 +381,9 @@ void CellStore::shift(const Shift& s) {
 }
 
 std::size_t CellStore::memoryUsed() const {
-  std::size_t bytes = sizeof(*this) + blocks_.capacity() * sizeof(Block);
-  for (const auto& b : blocks_) bytes += b.cells.capacity() * sizeof(Cell);
+  std::size_t bytes = sizeof(*this) + blocks_.capacity() * sizeof(Block) + arena_->bytesMapped();
+  for (const auto& b : blocks_)
+    if (b.cells.capacity() != kBlockCells) bytes += b.cells.capacity() * sizeof(Cell);
   bytes += formulas_.capacity() * sizeof(Formula) + freeFormulas_.capacity() * sizeof(std::uint32_t);
   for (const auto& f : formulas_) bytes += (f.expr.capacity() + f.text.capacity()) * sizeof(char32_t);
   return bytes;

@@ -69,6 +69,7 @@ class CellArena {
   ~CellArena();
   void* take(std::size_t bytes);  // bytes == the block size the arena was first asked for
   void give(void* p);
+  std::size_t bytesMapped() const { return chunks_.size() * kChunkBytes; }
 
  private:
   std::vector<void*> chunks_;
@@ -174,7 +175,8 @@ class CellStore {
   bool canShift(const Shift& s) const;
   void shift(const Shift& s);
 
-  // Bytes held, for the benchmark's memory figure.
+  // Bytes held, for the benchmark's memory figure. Full blocks live in
+  // mapped chunks that malloc statistics do not see; this counts them.
   std::size_t memoryUsed() const;
 
  private:

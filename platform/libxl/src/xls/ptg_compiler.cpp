@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "xls/ptg_functions.h"
+#include "model/text.h"
 #include "xls/ptg_tokens.h"
 
 namespace xl::xls::ptg {

@@ -2,28 +2,14 @@
 
 #include <algorithm>
 
+#include "model/text.h"
 #include "xls/ptg_decompiler.h"
 
 namespace xl::xls::ptg {
 
-namespace {
-
-char32_t foldCase(char32_t c) {
-  if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
-  return c;
-}
-
-}  // namespace
-
-bool sameNameIgnoringCase(std::u32string_view a, std::u32string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char32_t x, char32_t y) { return foldCase(x) == foldCase(y); });
-}
-
 int WorkbookLinks::sheetIndex(std::u32string_view name) const {
   for (std::size_t i = 0; i < sheets.size(); ++i) {
-    if (sameNameIgnoringCase(sheets[i], name)) return static_cast<int>(i);
+    if (equalsIgnoreCase(sheets[i], name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -42,19 +28,21 @@ bool WorkbookLinks::externSheet(std::u32string_view first, std::u32string_view l
   const int b = last.empty() ? a : sheetIndex(last);
   if (a < 0 || b < 0 || externSheets.size() >= 0xFFFF) return false;
   ixti = entryFor(Book::Internal, std::min(a, b), std::max(a, b));
+  used = true;
   return true;
 }
 
 bool WorkbookLinks::externSheetAt(int sheet, std::uint16_t& ixti) {
   if (sheet < 0 || sheet >= static_cast<int>(sheets.size()) || externSheets.size() >= 0xFFFF) return false;
   ixti = entryFor(Book::Internal, sheet, sheet);
+  used = true;
   return true;
 }
 
 bool WorkbookLinks::definedName(std::u32string_view name, std::u32string_view sheet, std::uint32_t& index) {
   auto find = [&](int scope) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i].scope == scope && sameNameIgnoringCase(names[i].name, name)) {
+      if (names[i].scope == scope && equalsIgnoreCase(names[i].name, name)) {
         index = static_cast<std::uint32_t>(i + 1);
         return true;
       }
@@ -71,7 +59,7 @@ bool WorkbookLinks::definedName(std::u32string_view name, std::u32string_view sh
 
 bool WorkbookLinks::addInFunction(std::u32string_view name, std::uint16_t& ixti, std::uint32_t& index) {
   auto it = std::find_if(addInNames.begin(), addInNames.end(),
-                         [&](const std::u32string& n) { return sameNameIgnoringCase(n, name); });
+                         [&](const std::u32string& n) { return equalsIgnoreCase(n, name); });
   if (it == addInNames.end()) {
     addInNames.emplace_back(name);
     it = addInNames.end() - 1;
@@ -79,6 +67,7 @@ bool WorkbookLinks::addInFunction(std::u32string_view name, std::uint16_t& ixti,
   index = static_cast<std::uint32_t>(it - addInNames.begin() + 1);
   // The add-in SUPBOOK has no sheets; its EXTERNSHEET entry names none.
   ixti = entryFor(Book::AddIn, -2, -2);
+  used = true;
   return true;
 }
 

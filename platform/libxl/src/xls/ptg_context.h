@@ -83,6 +83,8 @@ class WorkbookLinks : public FormulaContext {
   // The sheet whose formulas are being read or written: its own names need
   // no sheet prefix, the names of other sheets do.
   int currentSheet = -1;
+  // Set once a compiled formula used a link: the globals must then carry them.
+  bool used = false;
 
   int sheetIndex(std::u32string_view name) const;  // case-insensitive, -1 if none
 
@@ -97,9 +99,5 @@ class WorkbookLinks : public FormulaContext {
  private:
   std::uint16_t entryFor(Book book, int first, int last);
 };
-
-// Case-insensitive comparison as sheet and defined names use it (ASCII and
-// Latin-1 letters fold; other characters compare as they are).
-bool sameNameIgnoringCase(std::u32string_view a, std::u32string_view b);
 
 }  // namespace xl::xls::ptg

@@ -36,14 +36,9 @@ std::size_t utf16Length(std::u32string_view text) {
   return n;
 }
 
-void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
-  bool wide = false;
-  for (char32_t c : text) wide = wide || c > 0xFF;
-  putU8(out, wide ? 1 : 0);
+void putUtf16(std::vector<std::uint8_t>& out, std::u32string_view text) {
   for (char32_t c : text) {
-    if (!wide) {
-      out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c > 0xFFFF && c <= 0x10FFFF) {
+    if (c > 0xFFFF && c <= 0x10FFFF) {
       const char32_t v = c - 0x10000;
       putU16(out, static_cast<std::uint16_t>(0xD800 + (v >> 10)));
       putU16(out, static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF)));
@@ -51,6 +46,17 @@ void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
       putU16(out, c > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(c));
     }
   }
+}
+
+void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
+  bool wide = false;
+  for (char32_t c : text) wide = wide || c > 0xFF;
+  putU8(out, wide ? 1 : 0);
+  if (wide) {
+    putUtf16(out, text);
+    return;
+  }
+  for (char32_t c : text) out.push_back(static_cast<std::uint8_t>(c));
 }
 
 bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t count, bool wide,
@@ -88,28 +94,6 @@ std::u32string toU32(std::string_view ascii) {
 
 void appendAscii(std::u32string& out, std::string_view ascii) {
   for (char c : ascii) out.push_back(static_cast<unsigned char>(c));
-}
-
-std::string toUtf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
 }
 
 void appendColumn(std::u32string& out, unsigned col) {

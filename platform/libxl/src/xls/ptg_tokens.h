@@ -76,6 +76,8 @@ void putDouble(std::vector<std::uint8_t>& out, double v);
 // character fits, UTF-16LE otherwise. Returns the count in UTF-16 units.
 std::size_t utf16Length(std::u32string_view text);
 void putChars(std::vector<std::uint8_t>& out, std::u32string_view text);
+// UTF-16LE units only, no flag byte.
+void putUtf16(std::vector<std::uint8_t>& out, std::u32string_view text);
 // Reads `count` UTF-16 units (or Latin-1 bytes when !wide) at `at`; false
 // when they run past the end.
 bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t count, bool wide,
@@ -83,7 +85,6 @@ bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t cou
 
 std::u32string toU32(std::string_view ascii);
 void appendAscii(std::u32string& out, std::string_view ascii);
-std::string toUtf8(std::u32string_view text);
 
 // Column letters ("A".."IV") and A1 text with $ flags.
 void appendColumn(std::u32string& out, unsigned col);
