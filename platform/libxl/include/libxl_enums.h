@@ -1,5 +1,42 @@
 /* Enumerations of the spreadsheet library. Values are fixed: callers pass
- * them through unchanged and store them in files. */
+ * them through unchanged and store them in files.
+ *
+ * What the library chose where the file formats leave room:
+ *  - Limits. XLS (BIFF8) sheets have 65,536 rows x 256 columns, XLSX sheets
+ *    1,048,576 x 16,384; rows and columns outside are refused (Clear clamps
+ *    its range instead). Sheet names: 1..31 characters, none of []:*?/\,
+ *    not starting or ending with an apostrophe, unique ignoring case; an
+ *    empty name gives "Sheet<n>", the first such name not taken. Texts
+ *    (cells, comments, headers) hold at most 32,767 characters. A workbook
+ *    holds at most 4,000 (XLS) / 64,000 (XLSX) formats and 512 / 1,024 fonts.
+ *  - New workbooks have no sheets, one font (XLS: Arial 10, XLSX: Calibri
+ *    11; the default font is font 0) and one format (index 0: General, that
+ *    font). A cell written with no format gets format 0.
+ *  - Units. Column widths are characters as Excel shows them (8.43 by
+ *    default; 7-pixel digits plus 5 pixels of padding); row heights are
+ *    points (12.75 XLS, 15 XLSX by default); page, header and footer margins
+ *    are inches; picture sizes and offsets and comment boxes are pixels at
+ *    96 dpi (a comment of size 0 gets the default 129 x 75 box).
+ *  - Dates are serial numbers: in the 1900 system 1900-01-01 is 1 and the
+ *    fictitious 1900-02-29 is 60; in the 1904 system 1904-01-01 is 0. The
+ *    fraction is the time of day, unpacked to the nearest millisecond.
+ *    Packing lets months, days and times run over (month 13 is January of
+ *    the next year); dates before the epoch, negative or non-finite numbers
+ *    and dates after 9999-12-31 fail.
+ *  - Number formats 0-49 are the built-in ones (codes as ECMA-376 lists
+ *    them, en-US codes for the currency formats 5-8 and 41-44); custom codes
+ *    get ids from 164 up in both kinds, the same code giving the same id.
+ *    xlSheetIsDateW is true for a number cell whose format is a built-in
+ *    date/time (14-22, 45-47, and the East Asian 27-36, 50-58) or a code
+ *    with y, m, d, h or s (or AM/PM, or elapsed [h] [m] [s]) in its first
+ *    section outside quotes, escapes and other brackets.
+ *  - A1 addresses: column letters A..XFD in either case, '$' before the
+ *    column and/or the row marks it absolute.
+ *  - Pictures are typed from their first bytes: PNG, JPEG, GIF, BMP or a
+ *    bare DIB, WMF (placeable or plain), EMF, PICT (with or without its
+ *    512-byte header), TIFF. Anything else is refused. Ids are 0-based
+ *    positions in the workbook and never reused.
+ *  - Colours: see XLColor. */
 #ifndef PLATFORM_LIBXL_ENUMS_H
 #define PLATFORM_LIBXL_ENUMS_H
 
