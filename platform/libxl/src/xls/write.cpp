@@ -83,7 +83,8 @@ class Writer {
 void Writer::font(Bytes& g, const FontData& f) {
   const std::size_t at = g.begin(kFont);
   g.u16(static_cast<std::uint32_t>(std::lround(std::clamp(f.size, 1.0, 409.0) * 20)));
-  g.u16((f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0) | (f.outline ? 0x10 : 0) | (f.shadow ? 0x20 : 0) |
+  // Bit 0 is the bold flag of older versions; readers such as xlrd still look at it.
+  g.u16((f.bold() ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0) | (f.outline ? 0x10 : 0) | (f.shadow ? 0x20 : 0) |
         (f.condense ? 0x40 : 0) | (f.extend ? 0x80 : 0));
   g.u16(color(f.color, 0x7FFF));
   g.u16(static_cast<std::uint32_t>(std::clamp(f.weight, 100, 1000)));
