@@ -59,6 +59,16 @@ TEST_F(SheetTest, CellStoreMatchesAMapUnderRandomWritesAndErases) {
   EXPECT_EQ(sheet->lastColBound(), maxCol + 1);
 }
 
+TEST_F(SheetTest, StoreIgnoresCoordinatesNoCellCanHold) {
+  // Codecs write straight into the store; a bad coordinate from a file must
+  // not wrap around into another cell.
+  sheet->cells.setNumber(1 << 20, 0, 1, 0);
+  sheet->cells.setNumber(0, 0x10000, 1, 0);
+  sheet->cells.setBlank(-1, 0, 0);
+  EXPECT_EQ(sheet->cells.size(), 0u);
+  EXPECT_EQ(sheet->cell(0, 0), nullptr);
+}
+
 TEST_F(SheetTest, UsedAreaOfEmptyAndClearedSheets) {
   EXPECT_EQ(sheet->firstRow(), 0);
   EXPECT_EQ(sheet->lastRowBound(), 0);
@@ -277,6 +287,31 @@ TEST_F(SheetTest, IsDateFollowsTheNumberFormat) {
   EXPECT_FALSE(sheet->isDate(0, 2));
   EXPECT_FALSE(sheet->isDate(0, 3));
   EXPECT_FALSE(sheet->isDate(9, 9));
+}
+
+TEST_F(SheetTest, NewSheetFromASheetOfTheSameBookIsAnIndependentCopy) {
+  for (int r = 0; r < 10000; ++r) sheet->writeNumber(r, r % 7, r, nullptr);
+  xl::Formula f;
+  f.expr = U"A1*2";
+  sheet->writeFormula(0, 9, f, nullptr);
+  xl::Status s = xl::kOk;
+  Sheet* copy = book.addSheet(-1, U"Copy", sheet, s);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->cells.size(), sheet->cells.size());
+  copy->writeNumber(5000, 5000 % 7, -1, nullptr);
+  copy->removeRows(0, 0);
+  EXPECT_EQ(num(5000, 5000 % 7), 5000);
+  EXPECT_EQ(num(0, 9), 0);
+  EXPECT_EQ(sheet->cells.formula(*sheet->cell(0, 9)).expr, U"A1*2");
+  EXPECT_EQ(copy->cell(0, 9), nullptr);
+  EXPECT_EQ(copy->cellNumber(*copy->cell(4999, 5000 % 7)), -1);
+  // Freed blocks are reused, not leaked: clearing and refilling keeps the size.
+  const std::size_t used = copy->cells.memoryUsed();
+  for (int round = 0; round < 3; ++round) {
+    copy->clear({0, 1048575, 0, 16383});
+    for (int r = 0; r < 10000; ++r) copy->writeNumber(r, r % 7, r, nullptr);
+  }
+  EXPECT_LE(copy->cells.memoryUsed(), used + 64 * 1024);
 }
 
 TEST_F(SheetTest, FilterResetsInsteadOfGoingAway) {

@@ -179,10 +179,7 @@ struct SheetContext {
   std::vector<std::string> tableIds;
 };
 
-std::string_view attrName(const char* n) {
-  const char* sep = std::strrchr(n, '\x01');
-  return sep ? std::string_view(sep + 1) : std::string_view(n);
-}
+std::string_view attrName(const char* n) { return XmlAttrs::localName(n); }
 
 // Decimal without sign, for r attributes.
 bool parseRowNumber(const char* s, long long& out) {
@@ -1054,7 +1051,7 @@ class PackageReader {
     std::vector<std::uint32_t> sst;
     if (const Relationship* r = wbRels.firstOf("sharedStrings"); r && !r->external && zip_.contains(r->target)) {
       SharedStringsHandler h(book_, sst);
-      if (!parseXml(zip_, r->target, h, error)) return false;
+      if (!scanXml(zip_, r->target, h, error)) return false;
     }
     WorkbookHandler wb(book_);
     if (!parseXml(zip_, wbPart, wb, error)) return false;
@@ -1104,7 +1101,7 @@ class PackageReader {
     SheetContext ctx{book_, s, sst, theme, loadCells, options_.sheetIndex < 0 ? 0 : std::max(options_.firstRow, 0),
                      options_.sheetIndex < 0 ? -1 : options_.lastRow, {}, {}, {}, {}};
     WorksheetHandler h(ctx);
-    if (!parseXml(zip_, part, h, error)) return false;
+    if (!scanXml(zip_, part, h, error)) return false;
     h.finish();
     Relationships rels;
     if (!rels.read(zip_, part, error)) return false;

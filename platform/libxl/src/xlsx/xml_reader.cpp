@@ -4,18 +4,25 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 
+#include "xlsx/xml_scanner.h"
 #include "xlsx/zip_package.h"
 
 namespace xl::xlsx {
 
-namespace {
-constexpr char kNsSep = '\x01';
-}
-
+// Names are matched without their prefix: namespaces are not resolved, as
+// producers differ only in the prefixes they choose for the same schema.
 std::string_view XmlAttrs::localName(const char* name) {
-  const char* sep = std::strrchr(name, kNsSep);
-  return sep ? std::string_view(sep + 1) : std::string_view(name);
+  // Namespace declarations are no attributes of the element: "xmlns:r" must not read as "r".
+  if (name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's' &&
+      (name[5] == 0 || name[5] == ':'))
+    return "xmlns";
+  const char* local = name;
+  for (const char* p = name; *p; ++p) {
+    if (*p == ':') local = p + 1;
+  }
+  return std::string_view(local);
 }
 
 const char* XmlAttrs::find(std::string_view local) const {
@@ -80,7 +87,7 @@ struct XmlParse {
   XmlHandler& handler;
   std::string part;
 
-  XmlParse(XmlHandler& h, std::string_view p) : parser(XML_ParserCreateNS("UTF-8", kNsSep)), handler(h), part(p) {
+  XmlParse(XmlHandler& h, std::string_view p) : parser(XML_ParserCreate("UTF-8")), handler(h), part(p) {
     handler.parser_ = parser;
     handler.failed_ = false;
     handler.failure_.clear();
@@ -144,19 +151,38 @@ bool parseXml(std::string_view bytes, std::string_view part, XmlHandler& handler
   return p.feed(bytes.data(), bytes.size(), true, error);
 }
 
-bool parseXml(ZipReader& zip, std::string_view part, XmlHandler& handler, std::string& error) {
-  XmlParse p(handler, part);
-  bool parseFailed = false;
+namespace {
+
+bool parseZipPart(ZipReader& zip, std::string_view part, XmlHandler& handler, std::string& error, bool fast) {
+  std::unique_ptr<XmlParse> full;
+  std::unique_ptr<XmlScanner> scanner;
   bool ok = zip.read(part, [&](const char* data, std::size_t n) {
-    if (!p.feed(data, n, false, error)) {
-      parseFailed = true;
-      return false;
+    if (!full && !scanner) {
+      if (fast && !XmlScanner::needsFullParser(std::string_view(data, n))) scanner = std::make_unique<XmlScanner>(handler, part);
+      else full = std::make_unique<XmlParse>(handler, part);
     }
-    return true;
+    return scanner ? scanner->feed(data, n, false, error) : full->feed(data, n, false, error);
   }, error);
   if (!ok) return false;
-  (void)parseFailed;
-  return p.feed("", 0, true, error);
+  if (scanner) return scanner->feed("", 0, true, error);
+  if (!full) full = std::make_unique<XmlParse>(handler, part);
+  return full->feed("", 0, true, error);
+}
+
+}  // namespace
+
+bool parseXml(ZipReader& zip, std::string_view part, XmlHandler& handler, std::string& error) {
+  return parseZipPart(zip, part, handler, error, false);
+}
+
+bool scanXml(ZipReader& zip, std::string_view part, XmlHandler& handler, std::string& error) {
+  return parseZipPart(zip, part, handler, error, true);
+}
+
+bool scanXml(std::string_view bytes, std::string_view part, XmlHandler& handler, std::string& error) {
+  if (XmlScanner::needsFullParser(bytes)) return parseXml(bytes, part, handler, error);
+  XmlScanner s(handler, part);
+  return s.feed(bytes.data(), bytes.size(), true, error);
 }
 
 }  // namespace xl::xlsx

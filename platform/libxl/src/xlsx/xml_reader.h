@@ -60,6 +60,10 @@ class XmlHandler {
 // Parses one part; errors read "<part>: line N: what".
 bool parseXml(std::string_view bytes, std::string_view part, XmlHandler& handler, std::string& error);
 bool parseXml(ZipReader& zip, std::string_view part, XmlHandler& handler, std::string& error);
+// The same through the fast scanner (worksheets, shared strings); documents
+// in other encodings than UTF-8 still go through expat.
+bool scanXml(ZipReader& zip, std::string_view part, XmlHandler& handler, std::string& error);
+bool scanXml(std::string_view bytes, std::string_view part, XmlHandler& handler, std::string& error);
 
 // Parsing of attribute values shared by the part readers.
 bool parseInt(std::string_view s, long long& out);
