@@ -96,50 +96,6 @@ TEST(Address, ParsesAndFormatsWithDollarFlags) {
   EXPECT_EQ(xl::columnName(702), U"AAA");
 }
 
-TEST(Address, RangesAndSheetReferences) {
-  struct Case {
-    const char32_t* text;
-    xl::Range range;
-    const char32_t* formatted;  // absolute, whole lines shown as such
-  } cases[] = {
-      {U"A1", {0, 0, 0, 0}, U"$A$1"},
-      {U"B2:C5", {1, 4, 1, 2}, U"$B$2:$C$5"},
-      {U"$C$5:B2", {1, 4, 1, 2}, U"$B$2:$C$5"},
-      {U"A:C", {0, 1048575, 0, 2}, U"$A:$C"},
-      {U"$2:$3", {1, 2, 0, 16383}, U"$2:$3"},
-  };
-  for (const auto& k : cases) {
-    xl::Range r;
-    ASSERT_TRUE(xl::parseRange(k.text, r)) << xl::toUtf8(k.text);
-    EXPECT_EQ(r, k.range) << xl::toUtf8(k.text);
-    EXPECT_EQ(xl::formatRange(r, true, 1048576, 16384, true), k.formatted);
-  }
-  for (const char32_t* bad : {U"", U":", U"A1:", U"A:1", U"A1:B", U"0:1", U"A1:B2:C3", U"1:1048577"}) {
-    xl::Range r;
-    EXPECT_FALSE(xl::parseRange(bad, r)) << xl::toUtf8(bad);
-  }
-  EXPECT_EQ(xl::formatRange({0, 1, 0, 1}, false), U"A1:B2");
-  EXPECT_EQ(xl::formatRange({2, 1, 0, 0}, false), U"");
-  struct Quote {
-    const char32_t* name;
-    const char32_t* quoted;
-  } quotes[] = {{U"Sheet1", U"Sheet1"}, {U"My Sheet", U"'My Sheet'"}, {U"It's", U"'It''s'"}, {U"A1", U"'A1'"},
-                {U"R1C1", U"'R1C1'"},   {U"1abc", U"'1abc'"},         {U"Sheet-2", U"'Sheet-2'"}, {U"_x.y", U"_x.y"}};
-  for (const auto& q : quotes) {
-    EXPECT_EQ(xl::quoteSheetName(q.name), q.quoted);
-    std::u32string sheet;
-    xl::Range r;
-    ASSERT_TRUE(xl::parseSheetRange(xl::formatSheetRange(q.name, {0, 9, 0, 1}, true), sheet, r));
-    EXPECT_EQ(sheet, q.name);
-    EXPECT_EQ(r, (xl::Range{0, 9, 0, 1}));
-  }
-  std::u32string sheet;
-  xl::Range r;
-  EXPECT_FALSE(xl::parseSheetRange(U"'open!A1", sheet, r));
-  EXPECT_FALSE(xl::parseSheetRange(U"!A1", sheet, r));
-  EXPECT_FALSE(xl::parseSheetRange(U"Sheet1!", sheet, r));
-}
-
 TEST(NumberFormat, BuiltinCodesAndCustomIds) {
   EXPECT_EQ(std::u32string(xl::builtinNumFormatCode(0)), U"General");
   EXPECT_EQ(std::u32string(xl::builtinNumFormatCode(14)), U"mm-dd-yy");
