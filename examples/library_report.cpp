@@ -177,10 +177,19 @@ int main(int argc, char** argv) {
   } else {
     const char* data = nullptr;
     unsigned size = 0;
-    if (xlBookSaveRawW(book, &data, &size))
+    if (xlBookSaveRawW(book, &data, &size)) {
       std::printf("\nsaved in memory: %u bytes\n", size);
-    else
+      // Read the bytes back into a fresh workbook of the same kind.
+      BookHandle copy = xls ? xlCreateBookCW() : xlCreateXMLBookCW();
+      if (xlBookLoadRawW(copy, data, size))
+        std::printf("loaded back: %d sheet(s), A2 of the first reads \"%s\"\n", xlBookSheetCountW(copy),
+                    utf8(xlSheetReadStrW(xlBookGetSheetW(copy, 0), 1, 0, nullptr)).c_str());
+      else
+        std::printf("not loaded back: %s\n", xlBookErrorMessageW(copy));
+      xlBookReleaseW(copy);
+    } else {
       std::printf("\nnot saved: %s\n", xlBookErrorMessageW(book));
+    }
   }
   xlBookReleaseW(book);
   return status;

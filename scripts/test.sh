@@ -33,12 +33,12 @@ scripts/build.sh asan || exit 1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan
 
 if scripts/build.sh fuzz; then
-  for fuzzer in build-fuzz/tests/fuzz_*; do
+  for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue
     corpus="tests/fuzz/corpus/$(basename "$fuzzer")"
     mkdir -p "build-fuzz/corpus-$(basename "$fuzzer")"
     echo "fuzzing $(basename "$fuzzer") for 60 s"
-    if "$fuzzer" -max_total_time=60 -rss_limit_mb=2048 -timeout=10 \
+    if "$fuzzer" -max_total_time=60 -rss_limit_mb=2048 -timeout=10 -artifact_prefix=build-fuzz/ \
         "build-fuzz/corpus-$(basename "$fuzzer")" $( [ -d "$corpus" ] && echo "$corpus" ) \
         >"build-fuzz/$(basename "$fuzzer").log" 2>&1; then
       passed=$((passed + 1))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <libxl.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +102,10 @@ std::vector<Case> cases() {
       {"unpack of an unknown colour", true, [](Objects& o) { int r, g, b; xlBookColorUnpackW(o.book, -7, &r, &g, &b); return 0.0; }, 0, "colour"},
       // dates
       {"negative serial date", true, [](Objects& o) { int a[7]; return xlBookDateUnpackW(o.book, -0.5, a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6); }, 0, "date"},
+      {"date parts at the int limits", true, [](Objects& o) { return xlBookDatePackW(o.book, INT_MAX, INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX); }, 0, "date"},
+      {"huge serial date", true, [](Objects& o) { int a[7]; return xlBookDateUnpackW(o.book, 1e300, a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6); }, 0, "date"},
+      {"rows at the int limits", true, [](Objects& o) { return xlSheetSetMergeW(o.sheet, INT_MIN, INT_MAX, INT_MIN, INT_MAX); }, 0, "row"},
+      {"insert of every row at once", true, [](Objects& o) { return xlSheetInsertRowW(o.sheet, INT_MIN, INT_MAX); }, 0, "row"},
       {"date after 9999", true, [](Objects& o) { return xlBookDatePackW(o.book, 10000, 1, 1, 0, 0, 0, 0); }, 0, "date"},
       // view and page setup
       {"zoom of 5 percent", true, [](Objects& o) { xlSheetSetZoomW(o.sheet, 5); return 0.0; }, 0, "zoom"},

@@ -84,6 +84,7 @@ TEST_F(ApiLoadSave, BadBytesFailAndKeepTheWorkbook) {
   for (bool xlsx : {false, true}) {
     test::Book book(xlsx);
     fill(book);
+    SheetHandle before = xlBookGetSheetW(book, 0);
     EXPECT_EQ(xlBookLoadRawW(book, nullptr, 0), 0);
     EXPECT_NE(book.message(), "ok");
     EXPECT_EQ(xlBookLoadRawW(book, garbage.data(), 0), 0);
@@ -94,6 +95,7 @@ TEST_F(ApiLoadSave, BadBytesFailAndKeepTheWorkbook) {
       EXPECT_EQ(xlBookLoadRawPartiallyW(book, bytes->data(), static_cast<unsigned>(bytes->size()), 0, 0, 5), 0);
     }
     expectKept(book);
+    EXPECT_EQ(xlBookGetSheetW(book, 0), before);  // a failed load keeps the very objects
   }
 }
 
@@ -175,6 +177,19 @@ TEST_F(ApiLoadSave, WhatIsSavedLoadsBack) {
     // The other kind's workbook refuses the file.
     test::Book other(!xlsx);
     EXPECT_EQ(xlBookLoadW(other, direct.c_str()), 0);
+
+    // Loading into a workbook replaces its content; handles from before the
+    // load stay harmless and refuse calls.
+    SheetHandle stale = xlBookGetSheetW(book, 0);
+    xlSheetWriteStrW(stale, 5, 5, U"only in memory", nullptr);
+    ASSERT_EQ(xlBookLoadW(book, direct.c_str()), 1) << book.message();
+    expectKept(book);
+    SheetHandle fresh = xlBookGetSheetW(book, 0);
+    EXPECT_EQ(xlSheetCellTypeW(fresh, 5, 5), XL_CELLTYPE_EMPTY);
+    if (stale != fresh) {
+      EXPECT_EQ(xlSheetWriteNumW(stale, 0, 0, 1, nullptr), 0);
+      EXPECT_NE(book.message(), "ok");
+    }
   }
 }
 

@@ -773,4 +773,46 @@ TEST(ApiRoundTrip, AutoFilterAndFilterColumns) {
   EXPECT_EQ(xlFilterColumnFilterTypeW(values), XL_FILTER_NOT_SET);
 }
 
+TEST(ApiRoundTrip, ApplyFilterHidesTheRowsThatFail) {
+  Book book;
+  SheetHandle sheet = xlBookAddSheetW(book, U"S", nullptr);
+  xlSheetApplyFilterW(sheet);
+  EXPECT_NE(book.message(), "ok");  // no filter range yet
+  xlSheetWriteStrW(sheet, 0, 0, U"Colour", nullptr);
+  xlSheetWriteStrW(sheet, 0, 1, U"Amount", nullptr);
+  const char32_t* colours[] = {U"red", U"Blue", U"red", U"green", U"blue", U"red"};
+  const double amounts[] = {5, 50, 15, 25, 35, 45};
+  for (int i = 0; i < 6; ++i) {
+    xlSheetWriteStrW(sheet, i + 1, 0, colours[i], nullptr);
+    xlSheetWriteNumW(sheet, i + 1, 1, amounts[i], nullptr);
+  }
+  AutoFilterHandle filter = xlSheetAutoFilterW(sheet);
+  xlAutoFilterSetRefW(filter, 0, 6, 0, 1);
+  auto hiddenRows = [&] {
+    std::vector<int> rows;
+    for (int row = 0; row <= 6; ++row)
+      if (xlSheetRowHiddenW(sheet, row)) rows.push_back(row);
+    return rows;
+  };
+  FilterColumnHandle colour = xlAutoFilterColumnW(filter, 0);
+  xlFilterColumnAddFilterW(colour, U"blue");  // compared ignoring case
+  xlSheetApplyFilterW(sheet);
+  EXPECT_EQ(book.message(), "ok");
+  EXPECT_EQ(hiddenRows(), (std::vector<int>{1, 3, 4, 6}));
+
+  xlFilterColumnClearW(colour);
+  FilterColumnHandle amount = xlAutoFilterColumnW(filter, 1);
+  xlFilterColumnSetCustomFilterExW(amount, XL_OPERATOR_GREATER_THAN, U"10", XL_OPERATOR_LESS_THAN_OR_EQUAL, U"35", 1);
+  xlSheetApplyFilterW(sheet);
+  EXPECT_EQ(hiddenRows(), (std::vector<int>{1, 2, 6}));  // 15, 25, 35 stay
+
+  xlFilterColumnSetTop10W(amount, 2, 1, 0);
+  xlSheetApplyFilterW(sheet);
+  EXPECT_EQ(hiddenRows(), (std::vector<int>{1, 3, 4, 5}));  // 50 and 45 stay
+
+  xlFilterColumnClearW(amount);
+  xlSheetApplyFilterW(sheet);
+  EXPECT_TRUE(hiddenRows().empty());
+}
+
 }  // namespace

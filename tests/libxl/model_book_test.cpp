@@ -136,6 +136,31 @@ TEST(Book, NamesHaveScopes) {
   EXPECT_FALSE(b.deleteName(U"Total", s2));
 }
 
+TEST(Book, SettersAcceptTextsTheModelItselfHandedOut) {
+  // The copy routines pass returned texts straight back in, into the same book.
+  Book b(BookKind::Xlsx);
+  Sheet* s1 = add(b);
+  Sheet* s2 = add(b);
+  for (int i = 0; i < 3; ++i) {
+    b.names.clear();
+    b.names.shrink_to_fit();
+    ASSERT_EQ(b.setName(U"Short", nullptr, *s1, {0, 0, 0, 0}), xl::kOk);
+    // A new scope: the list grows (and moves) while the text is read.
+    ASSERT_EQ(b.setName(b.names[0].name, s2, *s2, {1, 1, 1, 1}), xl::kOk);
+    EXPECT_EQ(b.names[1].name, U"Short");
+  }
+  ASSERT_EQ(b.renameSheet(*s1, s1->name()), xl::kOk);
+  b.setDefaultFont(b.defaultFontName(), 12);
+  EXPECT_EQ(b.defaultFontName(), U"Calibri");
+  xl::FilterColumn* col = s1->autoFilter()->column(0);
+  col->addValue(U"v");
+  for (int i = 0; i < 20; ++i) col->addValue(col->values[0]);
+  EXPECT_EQ(col->values.back(), U"v");
+  col->setCustom(1, col->values[0], 2, col->values[1], true, true);
+  EXPECT_EQ(col->value1, U"v");
+  EXPECT_EQ(col->value2, U"v");
+}
+
 TEST(Book, FormatsAndFontsCopyFromAnotherBook) {
   Book src(BookKind::Xlsx), dst(BookKind::Xls);
   xl::Font* f = src.addFont(nullptr);

@@ -59,6 +59,16 @@ TEST_F(SheetTest, CellStoreMatchesAMapUnderRandomWritesAndErases) {
   EXPECT_EQ(sheet->lastColBound(), maxCol + 1);
 }
 
+TEST_F(SheetTest, StoreIgnoresCoordinatesNoCellCanHold) {
+  // Codecs write straight into the store; a bad coordinate from a file must
+  // not wrap around into another cell.
+  sheet->cells.setNumber(1 << 20, 0, 1, 0);
+  sheet->cells.setNumber(0, 0x10000, 1, 0);
+  sheet->cells.setBlank(-1, 0, 0);
+  EXPECT_EQ(sheet->cells.size(), 0u);
+  EXPECT_EQ(sheet->cell(0, 0), nullptr);
+}
+
 TEST_F(SheetTest, UsedAreaOfEmptyAndClearedSheets) {
   EXPECT_EQ(sheet->firstRow(), 0);
   EXPECT_EQ(sheet->lastRowBound(), 0);

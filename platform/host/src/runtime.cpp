@@ -38,7 +38,9 @@ Runtime::~Runtime() {
     raised_.clear();
     discardAll(*impl_);
   }
-  if (handle_ && !copyPath_.empty()) dlclose(handle_);
+  // A host never unloads a plug-in: what the plug-in keeps for the life of
+  // the process (its rewritten class tables) must stay reachable, so the
+  // private copy stays mapped; only its file goes.
   if (!copyDir_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(copyDir_, ignored);

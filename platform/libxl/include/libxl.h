@@ -17,6 +17,35 @@
  * both ends included, except xlSheetAddIgnoredErrorW and
  * xlSheetSetAutoFitAreaW, which take first row, first column, last row, last
  * column.
+ *
+ * Failure results other than 0/null, where 0 is a meaningful value:
+ * xlBookGetPictureW 255 (XL_PICTURETYPE_ERROR); xlBookAddPictureW,
+ * xlBookAddPicture2W, xlSheetGetPictureW, xlBookAddCustomNumFormatW,
+ * xlBookSheetTypeW, xlSheetGetHorPageBreakW and xlSheetGetVerPageBreakW -1;
+ * xlSheetReadErrorW 0xFF (XL_ERRORTYPE_NOERROR) for a cell without an error.
+ * xlBookErrorMessageW of an invalid handle says so rather than giving null.
+ *
+ * Choices the interface makes:
+ *  - texts hold at most 32767 characters; sheet names 1..31, unique ignoring
+ *    case, without []:*?/\ ; headers, footers, passwords and font names at
+ *    most 255; a text with a surrogate or a value above U+10FFFF is refused;
+ *  - an empty or null sheet name gives a free generated name ("Sheet4");
+ *  - formulas are read without a leading '=' and written with or without;
+ *  - numbers written must be finite; a format of another workbook is refused
+ *    for cells, rows and columns, and a font of another workbook given to
+ *    xlFormatSetFontW is copied into the format's workbook;
+ *  - xlSheetSetPrintFitW(0, 0) removes the fit; xlSheetSetHiddenW refuses to
+ *    hide the last visible sheet; a workbook without sheets is not saved;
+ *  - range names: scope -2 creates a workbook name, and finds or deletes the
+ *    sheet's own name first, then the workbook's; a sheet enumerates its own
+ *    names and the workbook names that refer to it;
+ *  - loads read the whole input into memory and take the loaded content over
+ *    only on success; the temporary file of the load functions is never
+ *    created or written, and a save through a temporary file writes a fresh,
+ *    unpredictably named file beside the target and renames it into place;
+ *  - xlSheetApplyFilterW hides the rows below the filter's heading row that
+ *    fail its value lists, custom conditions or top-10 settings;
+ *  - xlBookVersionW gives 0x01000000 (1.0.0.0), xlBookBiffVersionW 0x0600.
  */
 #ifndef PLATFORM_LIBXL_H
 #define PLATFORM_LIBXL_H

@@ -103,44 +103,56 @@ std::optional<double> top10Threshold(const FilterColumn& fc, const std::vector<d
 
 namespace xl::api {
 
+namespace {
+
+bool passes(const FilterColumn& fc, const CellValue& v, const std::optional<double>& top10) {
+  switch (fc.type) {
+    case XL_FILTER_VALUE:
+      return std::any_of(fc.values.begin(), fc.values.end(),
+                         [&](const std::u32string& wanted) { return compareText(v.text, wanted) == 0; });
+    case XL_FILTER_CUSTOM: {
+      const bool first = condition(v, fc.op1, fc.value1);
+      if (!fc.hasSecond) return first;
+      const bool second = condition(v, fc.op2, fc.value2);
+      return fc.andOp ? first && second : first || second;
+    }
+    case XL_FILTER_TOP10:
+      return top10 && v.number && (fc.top ? *v.number >= *top10 : *v.number <= *top10);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 Status applyFilter(Sheet& s) {
   AutoFilter* filter = s.existingAutoFilter();
   if (!filter || !filter->hasRef) return "the sheet has no auto filter range";
   const Range ref = filter->ref;
   const int width = ref.colLast - ref.colFirst + 1;
   // The first row of the range holds the headings and is never hidden.
-  std::vector<bool> visible(static_cast<std::size_t>(ref.rowLast - ref.rowFirst), true);
-  for (int position = 0; FilterColumn* fc = filter->columnAt(position); ++position) {
+  const int firstRow = ref.rowFirst + 1;
+  std::vector<const FilterColumn*> columns;
+  std::vector<std::optional<double>> thresholds;
+  for (int position = 0; const FilterColumn* fc = filter->columnAt(position); ++position) {
     if (fc->colId < 0 || fc->colId >= width) continue;
-    const int col = ref.colFirst + fc->colId;
-    std::vector<CellValue> values;
-    std::vector<double> numbers;
-    for (int row = ref.rowFirst + 1; row <= ref.rowLast; ++row) {
-      values.push_back(cellValue(s, row, col));
-      if (values.back().number) numbers.push_back(*values.back().number);
+    std::optional<double> threshold;
+    if (fc->type == XL_FILTER_TOP10) {
+      std::vector<double> numbers;
+      for (int row = firstRow; row <= ref.rowLast; ++row)
+        if (const auto v = cellValue(s, row, ref.colFirst + fc->colId); v.number) numbers.push_back(*v.number);
+      threshold = top10Threshold(*fc, numbers);
     }
-    const std::optional<double> top10 = fc->type == XL_FILTER_TOP10 ? top10Threshold(*fc, numbers) : std::nullopt;
-    const double threshold = top10.value_or(0);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const CellValue& v = values[i];
-      bool pass = true;
-      if (fc->type == XL_FILTER_VALUE) {
-        pass = std::any_of(fc->values.begin(), fc->values.end(),
-                           [&](const std::u32string& wanted) { return compareText(v.text, wanted) == 0; });
-      } else if (fc->type == XL_FILTER_CUSTOM) {
-        pass = condition(v, fc->op1, fc->value1);
-        if (fc->hasSecond) {
-          const bool second = condition(v, fc->op2, fc->value2);
-          pass = fc->andOp ? pass && second : pass || second;
-        }
-      } else if (fc->type == XL_FILTER_TOP10) {
-        pass = top10 && v.number && (fc->top ? *v.number >= threshold : *v.number <= threshold);
-      }
-      if (!pass) visible[i] = false;
-    }
+    columns.push_back(fc);
+    thresholds.push_back(threshold);
   }
-  for (std::size_t i = 0; i < visible.size(); ++i)
-    if (Status st = s.setRowHidden(ref.rowFirst + 1 + static_cast<int>(i), !visible[i])) return st;
+  for (int row = firstRow; row <= ref.rowLast; ++row) {
+    bool visible = true;
+    for (std::size_t i = 0; i < columns.size() && visible; ++i)
+      visible = passes(*columns[i], cellValue(s, row, ref.colFirst + columns[i]->colId), thresholds[i]);
+    if (s.rowHidden(row) == visible)
+      if (Status st = s.setRowHidden(row, !visible)) return st;
+  }
   return kOk;
 }
 

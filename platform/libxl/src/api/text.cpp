@@ -5,15 +5,15 @@ namespace xl::api {
 TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out) {
   out = {};
   if (!text) return TextError::None;
-  // One pass, without an early exit per unit: cell texts are short and
-  // this runs for every string written.
+  // One predictable test per unit in the usual case (below the
+  // surrogates): this runs for every string written.
   std::size_t n = 0;
-  bool bad = false;
-  for (char32_t c; (c = text[n]) != 0; ++n) {
+  for (;; ++n) {
+    const char32_t c = text[n];
+    if (c == 0) break;
     if (n == limit) return TextError::TooLong;
-    bad |= (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
+    if (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF)) return TextError::BadCodePoint;
   }
-  if (bad) return TextError::BadCodePoint;
   out = std::u32string_view(text, n);
   return TextError::None;
 }

@@ -235,12 +235,14 @@ Status Book::setName(std::u32string_view name, Sheet* scope, Sheet& target, cons
   if (scope != nullptr && (&scope->book() != this || !scope->attached())) return "the scope sheet was deleted";
   if (!range.valid() || range.rowLast >= limits_.maxRows || range.colLast >= limits_.maxCols)
     return "range out of the sheet";
-  DefinedName* n = findName(name, scope);
+  // Copied first: `name` may be the text of a name in `names`, which can move.
+  std::u32string text(name);
+  DefinedName* n = findName(text, scope);
   if (n == nullptr) {
     names.emplace_back();
     n = &names.back();
   }
-  n->name = std::u32string(name);
+  n->name = std::move(text);
   n->scope = scope;
   n->hidden = false;
   n->target = &target;

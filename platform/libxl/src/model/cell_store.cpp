@@ -13,6 +13,9 @@ constexpr std::uint64_t keyOf(int row, int col) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 16) | static_cast<std::uint16_t>(col);
 }
 bool keyLess(const Cell& c, std::uint64_t key) { return c.key() < key; }
+// What a cell can hold; writes outside are dropped rather than wrapped, so a
+// bad coordinate from a file cannot disturb the order of the store.
+constexpr bool fits(int row, int col) { return row >= 0 && row < (1 << 20) && col >= 0 && col <= 0xFFFF; }
 }  // namespace
 
 namespace {
@@ -212,18 +215,21 @@ Cell makeCell(int row, int col, CellKind kind, std::uint16_t format) {
 }  // namespace
 
 void CellStore::setNumber(int row, int col, double value, std::uint16_t format) {
+  if (!fits(row, col)) return;
   Cell c = makeCell(row, col, CellKind::Number, format);
   c.number = value;
   put(c);
 }
 
 void CellStore::setString(int row, int col, std::uint32_t sst, std::uint16_t format) {
+  if (!fits(row, col)) return;
   Cell c = makeCell(row, col, CellKind::String, format);
   c.index = sst;
   put(c);
 }
 
 void CellStore::setBoolean(int row, int col, bool value, std::uint16_t format) {
+  if (!fits(row, col)) return;
   Cell& c = insertAt(row, col);
   c.number = 0;
   c.code = value ? 1 : 0;
@@ -232,6 +238,7 @@ void CellStore::setBoolean(int row, int col, bool value, std::uint16_t format) {
 }
 
 void CellStore::setError(int row, int col, int code, std::uint16_t format) {
+  if (!fits(row, col)) return;
   Cell& c = insertAt(row, col);
   c.number = 0;
   c.code = code;
@@ -240,6 +247,7 @@ void CellStore::setError(int row, int col, int code, std::uint16_t format) {
 }
 
 void CellStore::setBlank(int row, int col, std::uint16_t format) {
+  if (!fits(row, col)) return;
   Cell& c = insertAt(row, col);
   c.number = 0;
   c.kind = static_cast<std::uint32_t>(CellKind::Blank);
@@ -247,6 +255,7 @@ void CellStore::setBlank(int row, int col, std::uint16_t format) {
 }
 
 void CellStore::setFormula(int row, int col, Formula formula, std::uint16_t format) {
+  if (!fits(row, col)) return;
   // The formula is taken by value, so text that came from this very cell was
   // copied before the cell's old formula is released.
   Cell& c = insertAt(row, col);
@@ -258,6 +267,7 @@ void CellStore::setFormula(int row, int col, Formula formula, std::uint16_t form
 }
 
 void CellStore::setFormat(int row, int col, std::uint16_t format) {
+  if (!fits(row, col)) return;
   if (Cell* c = find(row, col)) {
     c->format = format;
     return;

@@ -119,7 +119,8 @@ class CellStore {
   const Cell* find(int row, int col) const;
   Cell* find(int row, int col);
 
-  // Writes; the caller has checked row/col against the sheet's limits.
+  // Writes; the caller has checked row/col against the sheet's limits
+  // (coordinates no cell can hold, row >= 2^20 or col >= 2^16, are ignored).
   void setNumber(int row, int col, double value, std::uint16_t format);
   void setString(int row, int col, std::uint32_t sst, std::uint16_t format);
   void setBoolean(int row, int col, bool value, std::uint16_t format);

@@ -16,9 +16,10 @@ void FilterColumn::clear() {
 }
 
 void FilterColumn::addValue(std::u32string_view v) {
+  std::u32string value(v);  // `v` may be one of this column's own texts
   if (type != 0) clear();
   type = 0;
-  values.emplace_back(v);
+  values.push_back(std::move(value));
 }
 
 void FilterColumn::setTop10(double value, bool isTop, bool isPercent) {

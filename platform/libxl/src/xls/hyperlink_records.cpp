@@ -1,0 +1,228 @@
+#include "xls/hyperlink_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/sheet.h"
+#include "xls/ptg_tokens.h"
+
+namespace xl::xls {
+
+namespace {
+
+using obj::Bytes;
+
+constexpr std::uint8_t kStdLinkClsid[16] = {0xD0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
+                                           0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
+constexpr std::uint8_t kUrlMonikerClsid[16] = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
+                                              0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
+constexpr std::uint8_t kFileMonikerClsid[16] = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                               0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+// Hyperlink object flags.
+constexpr std::uint32_t kHasMoniker = 0x01, kIsAbsolute = 0x02, kSiteGaveDisplayName = 0x04,
+                        kHasLocation = 0x08, kHasDisplayName = 0x10, kHasGuid = 0x20,
+                        kHasCreationTime = 0x40, kHasFrameName = 0x80, kMonikerSavedAsString = 0x100;
+
+void putRef8(Bytes& out, const Range& r) {
+  ptg::putU16(out, static_cast<std::uint16_t>(std::clamp(r.rowFirst, 0, 65535)));
+  ptg::putU16(out, static_cast<std::uint16_t>(std::clamp(r.rowLast, 0, 65535)));
+  ptg::putU16(out, static_cast<std::uint16_t>(std::clamp(r.colFirst, 0, 255)));
+  ptg::putU16(out, static_cast<std::uint16_t>(std::clamp(r.colLast, 0, 255)));
+}
+
+// HyperlinkString: a count of UTF-16 units including the closing NUL.
+void putLinkString(Bytes& out, std::u32string_view s) {
+  ptg::putU32(out, static_cast<std::uint32_t>(ptg::utf16Length(s) + 1));
+  ptg::putUtf16(out, s);
+  ptg::putU16(out, 0);
+}
+
+std::u32string withoutNul(std::u32string s) {
+  const std::size_t nul = s.find(U'\0');
+  if (nul != std::u32string::npos) s.resize(nul);
+  return s;
+}
+
+bool isUrl(std::u32string_view t) {
+  if (t.find(U"://") != std::u32string_view::npos) return true;
+  static constexpr std::u32string_view kMailto = U"mailto:";
+  if (t.size() < kMailto.size()) return false;
+  for (std::size_t i = 0; i < kMailto.size(); ++i) {
+    const char32_t c = t[i] >= U'A' && t[i] <= U'Z' ? t[i] + 0x20 : t[i];
+    if (c != kMailto[i]) return false;
+  }
+  return true;
+}
+
+bool isAbsolutePath(std::u32string_view t) {
+  return (t.size() >= 2 && t[1] == U':') || (!t.empty() && (t[0] == U'\\' || t[0] == U'/'));
+}
+
+void putFileMoniker(Bytes& out, std::u32string_view path) {
+  out.insert(out.end(), std::begin(kFileMonikerClsid), std::end(kFileMonikerClsid));
+  std::size_t up = 0;
+  while (path.substr(0, 3) == U"..\\") path.remove_prefix(3), ++up;
+  ptg::putU16(out, static_cast<std::uint16_t>(up));
+  bool ascii = true;
+  for (char32_t c : path) ascii = ascii && c < 0x80;
+  // The 8-bit path: what fits; the full path follows in UTF-16 when needed.
+  ptg::putU32(out, static_cast<std::uint32_t>(path.size() + 1));
+  for (char32_t c : path) out.push_back(c < 0x80 ? static_cast<std::uint8_t>(c) : '?');
+  out.push_back(0);
+  ptg::putU16(out, 0xFFFF);
+  ptg::putU16(out, 0xDEAD);
+  out.insert(out.end(), 20, 0);
+  if (ascii) {
+    ptg::putU32(out, 0);
+    return;
+  }
+  const std::size_t bytes = ptg::utf16Length(path) * 2;
+  ptg::putU32(out, static_cast<std::uint32_t>(bytes + 6));
+  ptg::putU32(out, static_cast<std::uint32_t>(bytes));
+  ptg::putU16(out, 3);
+  ptg::putUtf16(out, path);
+}
+
+}  // namespace
+
+void writeHyperlinks(const Sheet& sheet, Bytes& out) {
+  Bytes body;
+  for (const Hyperlink& h : sheet.hyperlinks) {
+    std::u32string location = h.location;
+    std::u32string_view target = h.target;
+    if (!target.empty() && target[0] == U'#') {
+      if (location.empty()) location = target.substr(1);
+      target = {};
+    }
+    std::uint32_t flags = 0;
+    if (!target.empty()) flags |= kHasMoniker;
+    if (isUrl(target) || isAbsolutePath(target)) flags |= kIsAbsolute;
+    if (!location.empty()) flags |= kHasLocation;
+    if (!h.display.empty()) flags |= kHasDisplayName | kSiteGaveDisplayName;
+    body.clear();
+    putRef8(body, h.range);
+    body.insert(body.end(), std::begin(kStdLinkClsid), std::end(kStdLinkClsid));
+    ptg::putU32(body, 2);
+    ptg::putU32(body, flags);
+    if (!h.display.empty()) putLinkString(body, h.display);
+    if (!target.empty()) {
+      if (isUrl(target)) {
+        body.insert(body.end(), std::begin(kUrlMonikerClsid), std::end(kUrlMonikerClsid));
+        ptg::putU32(body, static_cast<std::uint32_t>((ptg::utf16Length(target) + 1) * 2));
+        ptg::putUtf16(body, target);
+        ptg::putU16(body, 0);
+      } else {
+        putFileMoniker(body, target);
+      }
+    }
+    if (!location.empty()) putLinkString(body, location);
+    obj::appendRecord(out, obj::kRecHlink, body);
+    if (!h.tooltip.empty()) {
+      body.clear();
+      ptg::putU16(body, obj::kRecHlinkTooltip);
+      putRef8(body, h.range);
+      ptg::putUtf16(body, h.tooltip);
+      ptg::putU16(body, 0);
+      obj::appendRecord(out, obj::kRecHlinkTooltip, body);
+    }
+  }
+}
+
+bool isHyperlinkRecord(std::uint16_t type) { return type == obj::kRecHlink || type == obj::kRecHlinkTooltip; }
+
+namespace {
+
+Range readRef8(obj::Fields& f) {
+  Range r;
+  r.rowFirst = f.u16();
+  r.rowLast = f.u16();
+  r.colFirst = f.u16();
+  r.colLast = f.u16();
+  return r;
+}
+
+std::u32string readLinkString(obj::Fields& f) { return withoutNul(f.utf16(f.u32())); }
+
+bool readMoniker(obj::Fields& f, std::u32string& target) {
+  const auto clsid = f.bytes(16);
+  if (f.failed()) return false;
+  if (std::equal(clsid.begin(), clsid.end(), std::begin(kUrlMonikerClsid))) {
+    const std::size_t length = f.u32();
+    if (length > f.remaining()) return false;
+    const std::size_t end = f.pos() + length;
+    target = withoutNul(f.utf16(length / 2));
+    f.seek(end);  // a serial GUID and version may follow the URL
+    return !f.failed();
+  }
+  if (std::equal(clsid.begin(), clsid.end(), std::begin(kFileMonikerClsid))) {
+    const std::size_t up = f.u16();
+    const std::size_t ansiLength = f.u32();
+    const auto ansi = f.bytes(ansiLength);
+    f.skip(24);
+    const std::size_t extra = f.u32();
+    std::u32string path;
+    if (extra >= 6) {
+      const std::size_t bytes = f.u32();
+      f.u16();
+      path = f.utf16(bytes / 2);
+    } else {
+      for (std::uint8_t b : ansi) {
+        if (b == 0) break;
+        path.push_back(b);
+      }
+    }
+    if (f.failed() || up > 64) return false;
+    target.clear();
+    for (std::size_t i = 0; i < up; ++i) target += U"..\\";
+    target += path;
+    return true;
+  }
+  return false;  // composite and item monikers: not links a sheet can hold
+}
+
+}  // namespace
+
+bool readHyperlinkRecord(Sheet& sheet, std::uint16_t type, std::span<const std::uint8_t> body, std::string& error) {
+  obj::Fields f(body);
+  if (type == obj::kRecHlinkTooltip) {
+    f.u16();
+    const Range r = readRef8(f);
+    std::u32string tip = withoutNul(f.utf16(f.remaining() / 2));
+    if (f.failed()) {
+      error = "HLINKTOOLTIP record is shorter than its fields";
+      return false;
+    }
+    for (auto it = sheet.hyperlinks.rbegin(); it != sheet.hyperlinks.rend(); ++it) {
+      if (it->range == r) {
+        it->tooltip = std::move(tip);
+        break;
+      }
+    }
+    return true;
+  }
+  Hyperlink h;
+  h.range = readRef8(f);
+  f.skip(16);
+  f.u32();
+  const std::uint32_t flags = f.u32();
+  if (flags & kHasDisplayName) h.display = readLinkString(f);
+  if (flags & kHasFrameName) readLinkString(f);
+  bool ok = !f.failed();
+  if (ok && (flags & kHasMoniker)) {
+    if (flags & kMonikerSavedAsString) h.target = readLinkString(f);
+    else ok = readMoniker(f, h.target);
+  }
+  if (ok && (flags & kHasLocation)) h.location = readLinkString(f);
+  if (flags & kHasGuid) f.skip(16);
+  if (flags & kHasCreationTime) f.skip(8);
+  if (!ok || f.failed() || !h.range.valid()) {
+    error = "HLINK record is malformed";
+    return false;
+  }
+  if (h.target.empty()) h.target = U"#" + h.location;
+  sheet.hyperlinks.push_back(std::move(h));
+  return true;
+}
+
+}  // namespace xl::xls
