@@ -1,8 +1,13 @@
-// The host class XLBookQKT.
+// The host class XLBookQKT: one library workbook per object, XLS or XLSX as
+// chosen at construction.
 #include <iterator>
 
 #include "binding.h"
+#include "book.h"
 #include "classes.h"
+#include "handler.h"
+#include "host_path.h"
+#include "host_text.h"
 #include "host_values.h"
 #include "services.h"
 
@@ -10,7 +15,7 @@ namespace {
 
 // The workbook object owns its library workbook; without the release entry
 // (a library build that lacks it) the workbook is left as it is.
-void BookDestructor(REALobject self) {
+void XLSBookDestructor(REALobject self) {
   auto* data = InstanceData<XLSBookData>(self, XLSBookClass);
   if (data->handle && gBinding._xlBookReleaseW) gBinding._xlBookReleaseW(data->handle);
   data->handle = nullptr;
@@ -18,17 +23,162 @@ void BookDestructor(REALobject self) {
 
 // Both creation entries are required whichever kind is asked for; a failed
 // creation leaves the object without a library workbook and raises nothing.
-void BookConstructor(REALobject self, RBBoolean xml) {
-  if (!XL_ENTRY_BOUND(_xlCreateBookCW) || !XL_ENTRY_BOUND(_xlCreateXMLBookCW)) return;
+void Constructor(REALobject self, RBBoolean xml) {
+  if (!Bound<&XLBindingTable::_xlCreateBookCW, &XLBindingTable::_xlCreateXMLBookCW>()) return;
   InstanceData<XLSBookData>(self, XLSBookClass)->handle =
       xml ? gBinding._xlCreateXMLBookCW() : gBinding._xlCreateBookCW();
 }
 
+// The one member that answers without a library workbook.
 REALstring BookErrorMessageW(REALobject self, RBWord) {
-  if (!XL_ENTRY_BOUND(_xlBookErrorMessageW)) return nullptr;
+  if (!Bound<&XLBindingTable::_xlBookErrorMessageW>()) return nullptr;
   BookHandle book = InstanceData<XLSBookData>(self, XLSBookClass)->handle;
   if (!book) return BuildASCIIString("No book.");
   return BuildASCIIString(gBinding._xlBookErrorMessageW(book));
+}
+
+// Members that are one library call on the workbook and nothing else.
+template <auto Entry>
+int32_t IntegerGetter(REALobject self) {
+  BookHandle book = CheckedBook<Entry>(self);
+  return book ? (gBinding.*Entry)(book) : 0;
+}
+
+template <auto Entry>
+RBBoolean BooleanGetter(REALobject self) {
+  BookHandle book = CheckedBook<Entry>(self);
+  return book ? HostBoolean((gBinding.*Entry)(book)) : false;
+}
+
+template <auto Entry>
+void IntegerSetter(REALobject self, int32_t value) {
+  if (BookHandle book = CheckedBook<Entry>(self)) (gBinding.*Entry)(book, value);
+}
+
+template <auto Entry>
+void BooleanSetter(REALobject self, RBBoolean value) {
+  if (BookHandle book = CheckedBook<Entry>(self)) (gBinding.*Entry)(book, LibraryBoolean(value));
+}
+
+template <auto Entry>
+int32_t IntegerOfIndex(REALobject self, int32_t index) {
+  BookHandle book = CheckedBook<Entry>(self);
+  return book ? (gBinding.*Entry)(book, index) : 0;
+}
+
+// Any nonzero answer is a success, not just one with a nonzero low byte.
+RBBoolean MoveSheet(REALobject self, int32_t sourceIndex, int32_t destIndex) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookMoveSheetW>(self);
+  return book && gBinding._xlBookMoveSheetW(book, sourceIndex, destIndex) != 0;
+}
+
+RBBoolean BookDelSheetW(REALobject self, int32_t index) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookDelSheetW>(self);
+  return book ? HostBoolean(gBinding._xlBookDelSheetW(book, index)) : false;
+}
+
+// The locale goes as UTF-8; the library's answer is of no use to the caller.
+void BookSetLocaleW(REALobject self, REALstring locale) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookSetLocaleW>(self);
+  if (!book) return;
+  rbText text(locale);
+  gBinding._xlBookSetLocaleW(book, text.GetUTF8());
+}
+
+int32_t BookAddCustomNumFormatW(REALobject self, REALstring customNumFormat) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddCustomNumFormatW>(self);
+  if (!book) return 0;
+  rbText text(customNumFormat);
+  return gBinding._xlBookAddCustomNumFormatW(book, text.GetUTF32());
+}
+
+REALstring BookCustomNumFormatW(REALobject self, int32_t fmt) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookCustomNumFormatW>(self);
+  return book ? BuildLibraryString(gBinding._xlBookCustomNumFormatW(book, fmt)) : nullptr;
+}
+
+int32_t BookAddPictureF(REALobject self, REALfolderItem pathArgument) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddPictureW>(self);
+  if (!book || !Required(pathArgument, "path is nil")) return 0;
+  rbPath path(pathArgument);
+  return gBinding._xlBookAddPictureW(book, path.GetWChar());
+}
+
+// A text path goes as it is written, not normalised.
+int32_t BookAddPictureW(REALobject self, REALstring pathArgument) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddPictureW>(self);
+  if (!book) return 0;
+  rbText path(pathArgument);
+  return gBinding._xlBookAddPictureW(book, path.GetUTF32());
+}
+
+int32_t BookAddPicture2W(REALobject self, REALstring dataArgument) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddPicture2W>(self);
+  if (!book) return 0;
+  rbBytes data(dataArgument);
+  return gBinding._xlBookAddPicture2W(book, data.data(), static_cast<unsigned>(data.size()));
+}
+
+// The variable is nil after every failure, so it is cleared before the
+// checks; the picture's bytes are copied whatever type the library reports.
+int32_t BookGetPictureW(REALobject self, int32_t index, REALstring* dataVariable) {
+  ClearStringVariable(dataVariable);
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookGetPictureW>(self);
+  if (!book) return 0;
+  const char* data = nullptr;
+  unsigned size = 0;
+  int type = gBinding._xlBookGetPictureW(book, index, &data, &size);
+  *dataVariable = BuildRawString(data, size);
+  return type;
+}
+
+// fontSize is written only once the library has answered.
+REALstring BookDefaultFontW(REALobject self, int32_t* fontSize) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookDefaultFontW>(self);
+  if (!book) return nullptr;
+  int size = 0;
+  const char32_t* name = gBinding._xlBookDefaultFontW(book, &size);
+  *fontSize = size;
+  return BuildLibraryString(name);
+}
+
+void BookSetDefaultFontW(REALobject self, REALstring fontName, int32_t fontSize) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookSetDefaultFontW>(self);
+  if (!book) return;
+  rbText name(fontName);
+  gBinding._xlBookSetDefaultFontW(book, name.GetUTF32(), fontSize);
+}
+
+// The factories: each new object holds one reference on this workbook object.
+// An init object without a handle passes null, as a nil one does.
+REALobject BookAddFormatW(REALobject self, REALobject initFormat) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddFormatW>(self);
+  if (!book) return nullptr;
+  FormatHandle init = OptionalHandle<XLSFormatData>(initFormat, XLSFormatClass);
+  return NewOwnedObject(XLSFormatClass, gBinding._xlBookAddFormatW(book, init), self);
+}
+
+REALobject BookAddFontW(REALobject self, REALobject initFont) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddFontW>(self);
+  if (!book) return nullptr;
+  FontHandle init = OptionalHandle<XLSFontData>(initFont, XLSFontClass);
+  return NewOwnedObject(XLSFontClass, gBinding._xlBookAddFontW(book, init), self);
+}
+
+REALobject BookInsertSheetW(REALobject self, int32_t index, REALstring nameArgument, REALobject initSheet) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookInsertSheetW>(self);
+  if (!book) return nullptr;
+  rbText name(nameArgument);
+  SheetHandle init = OptionalHandle<XLSSheetData>(initSheet, XLSSheetClass);
+  return NewOwnedObject(XLSSheetClass, gBinding._xlBookInsertSheetW(book, index, name.GetUTF32(), init), self);
+}
+
+REALobject BookAddSheetW(REALobject self, REALstring nameArgument, REALobject initSheet) {
+  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddSheetW>(self);
+  if (!book) return nullptr;
+  rbText name(nameArgument);
+  SheetHandle init = OptionalHandle<XLSSheetData>(initSheet, XLSSheetClass);
+  return NewOwnedObject(XLSSheetClass, gBinding._xlBookAddSheetW(book, name.GetUTF32(), init), self);
 }
 
 REALproperty properties[] = {
@@ -36,8 +186,94 @@ REALproperty properties[] = {
     {.name = "ErrorMessage", .type = "string", .flags = kPropertyFlags, .getter = Handler(&BookErrorMessageW)},
 };
 
+REALconstantRecord constants[] = {
+    {"SheetTypeSheet = 0", {}},    {"SheetTypeChart = 1", {}},     {"SheetTypeUnknown = 2", {}},
+    {"PictureTypePNG = 0", {}},    {"PictureTypeJPEG = 1", {}},    {"PictureTypeGIF = 2", {}},
+    {"PictureTypeWMF = 3", {}},    {"PictureTypeDIB = 4", {}},     {"PictureTypeEMF = 5", {}},
+    {"PictureTypePICT = 6", {}},   {"PictureTypeTIFF = 7", {}},    {"PictureTypeError = &hFF", {}},
+};
+
+REALmethodRecord Method(void* function, const char* declaration) {
+  return REALmethodRecord{function, nullptr, declaration, kMethodFlags, {}};
+}
+REALmethodRecord GetSet(void* getter, void* setter, const char* declaration) {
+  return REALmethodRecord{getter, setter, declaration, kMethodFlags, {}};
+}
+
+// In the order host programs have always seen them; members built elsewhere
+// take their places between these.
 REALmethodRecord methods[] = {
-    {Handler(&BookConstructor), nullptr, "Constructor(xml as boolean = false)", kMethodFlags, {}},
+    Method(Handler(&LoadRawPartiallyS),
+           "LoadRawPartially(data as string, sheetIndex as Integer, firstRow as Integer, lastRow as Integer) as "
+           "boolean"),
+    Method(Handler(&LoadRawPartiallyM),
+           "LoadRawPartially(data as MemoryBlock, sheetIndex as Integer, firstRow as Integer, lastRow as Integer) as "
+           "boolean"),
+    Method(Handler(&BookLoadPartiallyW),
+           "LoadPartially(path as string, sheetIndex as Integer, firstRow as Integer, lastRow as Integer) as boolean"),
+    Method(Handler(&BookLoadPartiallyF),
+           "LoadPartially(path as folderitem, sheetIndex as Integer, firstRow as Integer, lastRow as Integer) as "
+           "boolean"),
+    Method(Handler(&LoadPartiallyUsingTempFileW),
+           "LoadPartiallyUsingTempFile(path as string, sheetIndex as Integer, firstRow as Integer, lastRow as "
+           "Integer, TempFile as String) as boolean"),
+    Method(Handler(&LoadPartiallyUsingTempFileF),
+           "LoadPartiallyUsingTempFile(path as folderitem, sheetIndex as Integer, firstRow as Integer, lastRow as "
+           "Integer, TempFile as folderitem) as boolean"),
+    Method(Handler(&SaveUsingTempFileW), "Save(path as string, UseTempFile as Boolean) as boolean"),
+    Method(Handler(&SaveUsingTempFileF), "Save(path as folderitem, UseTempFile as Boolean) as boolean"),
+    Method(Handler(&LoadUsingTempFileW), "LoadUsingTempFile(path as string, TempFile as String) as boolean"),
+    Method(Handler(&LoadUsingTempFileF), "LoadUsingTempFile(path as folderitem, TempFile as folderitem) as boolean"),
+    Method(Handler(&MoveSheet), "MoveSheet(SourceIndex as integer, DestIndex as Integer) as boolean"),
+    GetSet(Handler(&BooleanGetter<&XLBindingTable::_xlBookIsTemplateW>),
+           Handler(&BooleanSetter<&XLBindingTable::_xlBookSetTemplateW>), "IsTemplate as boolean"),
+    Method(Handler(&IntegerOfIndex<&XLBindingTable::_xlBookSheetTypeW>), "SheetType(index as integer) as integer"),
+    Method(Handler(&IntegerGetter<&XLBindingTable::_xlBookVersionW>), "BookVersion as integer"),
+    // Sheets, Formats, Fonts
+    Method(Handler(&BookSetLocaleW), "SetLocale(locale as string)"),
+    Method(Handler(&BookAddCustomNumFormatW), "AddCustomNumFormat(customNumFormat as string) as integer"),
+    Method(Handler(&BookCustomNumFormatW), "CustomNumFormat(fmt as integer) as string"),
+    Method(Handler(&BookAddFormatW), "AddFormat(initFormat as XLFormatQKT = nil) as XLFormatQKT"),
+    Method(Handler(&BookAddFontW), "AddFont(initFont as XLFontQKT = nil) as XLFontQKT"),
+    Method(Handler(&BookAddPictureF), "AddPicture(path as folderitem) as integer"),
+    Method(Handler(&BookAddPictureW), "AddPicture(path as string) as integer"),
+    Method(Handler(&BookAddPicture2W), "AddPictureData(data as string) as integer"),
+    Method(Handler(&BookGetPictureW), "Picture(index as integer, byref data as string) as integer"),
+    Method(Handler(&IntegerGetter<&XLBindingTable::_xlBookPictureSizeW>), "PictureCount as integer"),
+    Method(Handler(&BookInsertSheetW),
+           "InsertSheet(index as integer, name as string = \"\", initSheet as XLSheetQKT = nil) as XLSheetQKT"),
+    Method(Handler(&BookAddSheetW), "AddSheet(name as string = \"\", initSheet as XLSheetQKT = nil) as XLSheetQKT"),
+    Method(Handler(&BookDefaultFontW), "DefaultFont(byref fontSize as integer) as string"),
+    Method(Handler(&BookSetDefaultFontW), "SetDefaultFont(fontName as string, fontSize as integer)"),
+    // PackDate, UnpackDate, UnpackColor, PackColor
+    GetSet(Handler(&IntegerGetter<&XLBindingTable::_xlBookActiveSheetW>),
+           Handler(&IntegerSetter<&XLBindingTable::_xlBookSetActiveSheetW>), "ActiveSheet as integer"),
+    // The library's boolean is read back as an Integer and any Integer goes
+    // to the library unchanged.
+    GetSet(Handler(&IntegerGetter<&XLBindingTable::_xlBookRefR1C1W>),
+           Handler(&IntegerSetter<&XLBindingTable::_xlBookSetRefR1C1W>), "RefR1C1 as integer"),
+    GetSet(Handler(&BooleanGetter<&XLBindingTable::_xlBookRgbModeW>),
+           Handler(&BooleanSetter<&XLBindingTable::_xlBookSetRgbModeW>), "RgbMode as boolean"),
+    // Font
+    Method(Handler(&IntegerGetter<&XLBindingTable::_xlBookFontSizeW>), "FontCount as integer"),
+    // Format
+    Method(Handler(&IntegerGetter<&XLBindingTable::_xlBookFormatSizeW>), "FormatCount as integer"),
+    // Sheet
+    Method(Handler(&IntegerGetter<&XLBindingTable::_xlBookSheetCountW>), "SheetCount as integer"),
+    Method(Handler(&BookDelSheetW), "DelSheet(index as integer) as boolean"),
+    Method(Handler(&IntegerGetter<&XLBindingTable::_xlBookBiffVersionW>), "BiffVersion as integer"),
+    Method(Handler(&BookSaveW), "Save(path as string) as boolean"),
+    Method(Handler(&BookSaveF), "Save(path as folderitem) as boolean"),
+    Method(Handler(&BookLoadW), "Load(path as string) as boolean"),
+    Method(Handler(&BookLoadF), "Load(path as folderitem) as boolean"),
+    Method(Handler(&BookSaveRawS), "SaveRaw(byref data as string) as boolean"),
+    Method(Handler(&BookSaveRawM), "SaveRaw(byref data as MemoryBlock) as boolean"),
+    Method(Handler(&BookLoadRawS), "LoadRaw(data as string) as boolean"),
+    Method(Handler(&BookLoadRawM), "LoadRaw(data as MemoryBlock) as boolean"),
+    Method(Handler(&Constructor), "Constructor(xml as boolean = false)"),
+    GetSet(Handler(&BooleanGetter<&XLBindingTable::_xlBookIsDate1904W>),
+           Handler(&BooleanSetter<&XLBindingTable::_xlBookSetDate1904W>), "IsDate1904 as boolean"),
+    // CopyContent, then the threaded loads and saves
 };
 
 }  // namespace
@@ -46,10 +282,12 @@ REALclassDefinition XLSBookClass = {
     .version = 13,
     .name = "XLBookQKT",
     .dataSize = sizeof(XLSBookData),
-    .destructor = &BookDestructor,
+    .destructor = &XLSBookDestructor,
     .properties = properties,
     .propertyCount = std::size(properties),
     .methods = methods,
     .methodCount = std::size(methods),
+    .constants = constants,
+    .constantCount = std::size(constants),
     .flags = kClassFlags,
 };

@@ -145,8 +145,14 @@ TEST_P(DefinitionLayout, RecordsReadInWordsOfTheirLayout) {
       EXPECT_NE(second[4], 0u);
       EXPECT_NE(second[4], ~Word{0});
       EXPECT_EQ(second[5], 0u);
-      EXPECT_STREQ(text(constructor[2]), "Constructor(xml as boolean = false)");
-      EXPECT_EQ(constructor[3], 0x4u);
+      // The workbook's constructor has its own place among many methods.
+      const Word* found = nullptr;
+      for (size_t i = 0; i < w[10] && !found; ++i) {
+        const Word* record = constructor + i * GetParam().methodWords;
+        if (std::string(text(record[2])) == "Constructor(xml as boolean = false)") found = record;
+      }
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found[3], 0x4u);
       continue;
     }
     EXPECT_STREQ(text(second[1]), cls.name == "XLSheetQKT" ? "Book" : "Owner");

@@ -5,9 +5,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,10 +30,18 @@ std::set<std::string> declaredNames() {
   std::stringstream text;
   text << in.rdbuf();
   const std::string header = text.str();
-  const std::regex declaration(R"(XLAPI[^;(]*\b(xl\w+)\s*\()");
+  // Each declaration reads "XLAPI <type> <name>(": the name is the word
+  // right before the first parenthesis after the marker.
   std::set<std::string> names;
-  for (std::sregex_iterator it(header.begin(), header.end(), declaration), end; it != end; ++it)
-    names.insert((*it)[1].str());
+  for (std::size_t at = header.find("XLAPI "); at != std::string::npos; at = header.find("XLAPI ", at + 1)) {
+    if (at >= 8 && header.compare(at - 8, 8, "#define ") == 0) continue;
+    const std::size_t paren = header.find('(', at);
+    if (paren == std::string::npos) break;
+    std::size_t begin = paren;
+    while (begin > at && (std::isalnum(static_cast<unsigned char>(header[begin - 1])) || header[begin - 1] == '_'))
+      --begin;
+    names.insert(header.substr(begin, paren - begin));
+  }
   return names;
 }
 

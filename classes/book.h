@@ -1,0 +1,32 @@
+// Handlers of XLBookQKT kept outside book.cpp, which lists every member of
+// the class in its method table.
+#ifndef CLASSES_BOOK_H
+#define CLASSES_BOOK_H
+
+#include "classes.h"
+
+// Loading into, and saving, the library workbook the object holds.
+RBBoolean BookLoadW(REALobject self, REALstring path);
+RBBoolean BookLoadF(REALobject self, REALfolderItem path);
+RBBoolean BookSaveW(REALobject self, REALstring path);
+RBBoolean BookSaveF(REALobject self, REALfolderItem path);
+RBBoolean SaveUsingTempFileW(REALobject self, REALstring path, RBBoolean useTempFile);
+RBBoolean SaveUsingTempFileF(REALobject self, REALfolderItem path, RBBoolean useTempFile);
+RBBoolean LoadUsingTempFileW(REALobject self, REALstring path, REALstring tempFile);
+RBBoolean LoadUsingTempFileF(REALobject self, REALfolderItem path, REALfolderItem tempFile);
+RBBoolean BookLoadPartiallyW(REALobject self, REALstring path, int32_t sheetIndex, int32_t firstRow, int32_t lastRow);
+RBBoolean BookLoadPartiallyF(REALobject self, REALfolderItem path, int32_t sheetIndex, int32_t firstRow,
+                             int32_t lastRow);
+RBBoolean LoadPartiallyUsingTempFileW(REALobject self, REALstring path, int32_t sheetIndex, int32_t firstRow,
+                                      int32_t lastRow, REALstring tempFile);
+RBBoolean LoadPartiallyUsingTempFileF(REALobject self, REALfolderItem path, int32_t sheetIndex, int32_t firstRow,
+                                      int32_t lastRow, REALfolderItem tempFile);
+RBBoolean BookLoadRawS(REALobject self, REALstring data);
+RBBoolean BookLoadRawM(REALobject self, REALmemoryBlock data);
+RBBoolean LoadRawPartiallyS(REALobject self, REALstring data, int32_t sheetIndex, int32_t firstRow, int32_t lastRow);
+RBBoolean LoadRawPartiallyM(REALobject self, REALmemoryBlock data, int32_t sheetIndex, int32_t firstRow,
+                            int32_t lastRow);
+RBBoolean BookSaveRawS(REALobject self, REALstring* data);
+RBBoolean BookSaveRawM(REALobject self, REALmemoryBlock* data);
+
+#endif

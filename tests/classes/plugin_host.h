@@ -1,0 +1,132 @@
+// A host program's view of the plug-in for the class tests: a runtime with
+// the plug-in loaded, access to its binding table, and spies that stand in
+// for library functions.
+#ifndef TESTS_CLASSES_PLUGIN_HOST_H
+#define TESTS_CLASSES_PLUGIN_HOST_H
+
+#include <gtest/gtest.h>
+#include <xlhost/runtime.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace classes_test {
+
+using xlhost::ObjectRef;
+using xlhost::Options;
+using xlhost::Runtime;
+using xlhost::StringRef;
+using xlhost::Value;
+using xlhost::Variable;
+
+inline Options AtVersion(double version) {
+  Options options;
+  options.hostVersion = version;
+  return options;
+}
+
+class PluginHost {
+ public:
+  explicit PluginHost(Options options = {}) : rt(std::move(options)) { rt.load(XL_PLUGIN_PATH); }
+
+  Runtime rt;
+
+  ObjectRef book(bool xml) {
+    ObjectRef made = rt.create("XLBookQKT", {xml});
+    EXPECT_NE(rt.get(made, "Handle").integer(), 0);
+    return made;
+  }
+
+  // The slot of a binding-table entry, found by its name.
+  void** entry(const std::string& name) {
+    auto* table = static_cast<void**>(rt.pluginSymbol("gBinding"));
+    auto* names = static_cast<const char* const*>(rt.pluginSymbol("kBindingEntryNames"));
+    if (!table || !names) {
+      ADD_FAILURE() << "the binding table is not reachable";
+      return &unused_;
+    }
+    for (size_t i = 0; i < 279; ++i)
+      if (name == names[i]) return &table[i];
+    ADD_FAILURE() << "no entry " << name;
+    return &unused_;
+  }
+
+  std::string message(const ObjectRef& book) { return rt.get(book, "ErrorMessage").text(); }
+
+  // Nothing of the host program's is held by the plug-in any more.
+  void expectAllGivenBack() {
+    const xlhost::Counters& c = rt.counters();
+    EXPECT_EQ(c.liveObjects, 0);
+    EXPECT_EQ(c.liveStrings, 0);
+    EXPECT_EQ(c.overReleases, 0);
+    EXPECT_EQ(c.lentStringData, 0);
+    EXPECT_EQ(c.badStringDataReturns, 0);
+  }
+
+ private:
+  void* unused_ = nullptr;
+};
+
+// False while the library is built without the codec of that kind, so that
+// file tests of that kind are skipped rather than failed.
+inline bool CodecAvailable(PluginHost& host, bool xml) {
+  ObjectRef book = host.rt.create("XLBookQKT", {xml});
+  host.rt.call(book, "AddSheet", {"Probe"});
+  Variable data("string");
+  if (host.rt.callDeclared(book, "SaveRaw(byref data as string) as boolean", {data}).boolean()) return true;
+  return host.message(book).find("support is not available") == std::string::npos;
+}
+
+// Replaces one entry for the life of the object.
+class EntryOverride {
+ public:
+  EntryOverride(PluginHost& host, const std::string& name, void* replacement)
+      : slot_(host.entry(name)), saved_(*slot_) {
+    *slot_ = replacement;
+  }
+  ~EntryOverride() { *slot_ = saved_; }
+  EntryOverride(const EntryOverride&) = delete;
+  EntryOverride& operator=(const EntryOverride&) = delete;
+  void* original() const { return saved_; }
+
+ private:
+  void** slot_;
+  void* saved_;
+};
+
+// The one exception the last call raised, as "Class: message".
+inline std::string Raised(Runtime& rt) {
+  std::optional<xlhost::Raised> raised = rt.takeException();
+  if (!raised) return "";
+  return raised->className + ": " + raised->message;
+}
+
+// A folder for the files one test writes, removed with it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "classes-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    path_ = mkdtemp(buffer.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string TestData(const std::string& relative) { return std::string(XL_TESTDATA_DIR) + "/" + relative; }
+
+}  // namespace classes_test
+
+#endif
