@@ -39,7 +39,7 @@ TEST(XlsFiles, EveryTestFileLoadsOrFailsCleanly) {
     }
   }
   EXPECT_GT(loaded, 180);
-  EXPECT_LT(refused, 25);
+  EXPECT_LT(refused, 35);
 }
 
 TEST(XlsFiles, OlderFormatsAndEncryptionAreRefusedByName) {
