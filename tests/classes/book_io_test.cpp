@@ -212,8 +212,11 @@ TEST(BookFiles, ReadsWorkbooksWrittenElsewhere) {
                                        {host.rt.folderItem(TestData(c.file))})
                       .boolean();
     EXPECT_EQ(loaded, c.loads) << c.file << ": " << host.message(book);
-    if (c.loads) EXPECT_GE(host.rt.call(book, "SheetCount").integer(), 1) << c.file;
-    else EXPECT_NE(host.message(book), "ok") << c.file;
+    if (c.loads) {
+      EXPECT_GE(host.rt.call(book, "SheetCount").integer(), 1) << c.file;
+    } else {
+      EXPECT_NE(host.message(book), "ok") << c.file;
+    }
   }
   host.expectAllGivenBack();
 }
