@@ -20,13 +20,6 @@ void reportDetail(Book& book, std::string_view text) {
   book.setMessage(clean.empty() ? std::string_view("failed") : std::string_view(clean));
 }
 
-Status textArgument(const char32_t* text, std::u32string_view& out, bool nullIsEmpty, std::size_t limit) {
-  if (!text && !nullIsEmpty) return "no text given (null)";
-  const TextError error = checkText(text, limit, out);
-  if (error == TextError::TooLong && limit != kMaxTextLength) return "text is too long";
-  return error == TextError::None ? kOk : textErrorMessage(error);
-}
-
 Status checkRowSpan(const Book& book, int first, int last) {
   if (Status s = checkRow(book, first)) return s;
   if (Status s = checkRow(book, last)) return s;
@@ -48,13 +41,6 @@ Status checkRange(const Book& book, const Range& r) {
 bool validColor(int color) {
   return (color >= kPaletteFirst && color <= kColorDefaultBackground) || color == kColorTooltip ||
          color == kColorNone || color == kColorAuto || (color >= 0 && isRgbColor(color));
-}
-
-Status formatArgument(FormatHandle handle, const Format*& out) {
-  Format* format = nullptr;
-  if (!optionalArgument(handle, format)) return "format handle is not a format";
-  out = format;
-  return kOk;
 }
 
 }  // namespace xl::api

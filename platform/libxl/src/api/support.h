@@ -163,9 +163,15 @@ inline bool flag(int value) { return value != 0; }
 inline bool positiveFlag(int value) { return value > 0; }
 inline int boolResult(bool value) { return value ? 1 : 0; }
 
-// A text argument. Null is refused unless `nullIsEmpty`.
-Status textArgument(const char32_t* text, std::u32string_view& out, bool nullIsEmpty = false,
-                    std::size_t limit = kMaxTextLength);
+// A text argument. Null is refused unless `nullIsEmpty`. Inline: every
+// string written passes here.
+inline Status textArgument(const char32_t* text, std::u32string_view& out, bool nullIsEmpty = false,
+                           std::size_t limit = kMaxTextLength) {
+  if (!text && !nullIsEmpty) return "no text given (null)";
+  const TextError error = checkText(text, limit, out);
+  if (error == TextError::None) return kOk;
+  return error == TextError::TooLong && limit != kMaxTextLength ? "text is too long" : textErrorMessage(error);
+}
 
 inline Status checkRow(const Book& book, int row) {
   return row >= 0 && row < book.limits().maxRows ? kOk : "row out of range";
@@ -187,7 +193,12 @@ inline Status checkColor(int color) { return validColor(color) ? kOk : "unknown 
 
 // A format argument of a cell or row/column call: null, or a format (the
 // sheet's model refuses one of another workbook).
-Status formatArgument(FormatHandle handle, const Format*& out);
+inline Status formatArgument(FormatHandle handle, const Format*& out) {
+  Format* format = nullptr;
+  if (!optionalArgument(handle, format)) return "format handle is not a format";
+  out = format;
+  return kOk;
+}
 
 inline bool finite(double v) { return std::isfinite(v); }
 

@@ -50,6 +50,14 @@ std::size_t countLines(const char* p, std::size_t n) {
   return count;
 }
 
+// string_view::find_first_of runs memchr per character: too slow on the hot path.
+bool hasAny(std::string_view s, bool attribute) {
+  for (char c : s) {
+    if (c == '&' || c == '\r' || (attribute && (c == '\n' || c == '\t'))) return true;
+  }
+  return false;
+}
+
 bool validXmlChar(unsigned cp) {
   return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
          (cp >= 0x10000 && cp <= 0x10FFFF);
@@ -218,7 +226,7 @@ bool XmlScanner::text(std::size_t begin, std::size_t end) {
     }
     return true;
   }
-  if (t.find_first_of("&\r") == std::string_view::npos) {
+  if (!hasAny(t, false)) {
     handler_.onText(t);
   } else {
     if (!decode(t, scratch_, false)) return false;
@@ -305,25 +313,25 @@ bool XmlScanner::startTag(std::size_t begin, std::size_t end) {
     std::size_t ve = i++;
     if (i < stop && !isSpace(b[i])) return fail("not well-formed (invalid token)");
     attrOffsets_.push_back(attrBuf_.size());
-    attrBuf_.append(b + an, anEnd - an);
-    attrBuf_ += '\0';
+    attrBuf_.append(b + an, anEnd - an + 1);  // the character after the name becomes its NUL
+    attrBuf_.back() = '\0';
     attrOffsets_.push_back(attrBuf_.size());
     std::string_view v(b + vs, ve - vs);
-    if (v.find_first_of("&\r\n\t") == std::string_view::npos) {
-      attrBuf_.append(v);
+    if (!hasAny(v, true)) {
+      attrBuf_.append(v.data(), v.size() + 1);  // the closing quote is overwritten below
+      attrBuf_.back() = '\0';
     } else {
       std::string decoded;
       if (!decode(v, decoded, true)) return false;
-      attrBuf_.append(decoded);
+      attrBuf_.append(decoded.c_str(), decoded.size() + 1);
     }
-    attrBuf_ += '\0';
   }
   attrPtrs_.clear();
   for (std::size_t off : attrOffsets_) attrPtrs_.push_back(attrBuf_.data() + off);
   attrPtrs_.push_back(nullptr);
   std::size_t at = stackNames_.size();
-  stackNames_.append(b + begin, nameEnd - begin);
-  stackNames_ += '\0';
+  stackNames_.append(b + begin, nameEnd - begin + 1);  // the character after the name becomes its NUL
+  stackNames_.back() = '\0';
   rootSeen_ = true;
   XmlAttrs attrs(attrPtrs_.data());
   std::string_view local = XmlAttrs::localName(stackNames_.c_str() + at);

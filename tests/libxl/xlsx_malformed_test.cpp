@@ -1,0 +1,181 @@
+// Damaged and hostile packages fail the load with a message naming the part
+// and what is wrong; nothing crashes and nothing half-loaded is kept.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "xlsx/zip_package.h"
+#include "xlsx_support.h"
+
+using namespace xl;
+
+namespace {
+
+using Parts = std::map<std::string, std::string>;
+
+// The parts of a small valid workbook as this library writes it.
+Parts validParts() {
+  Book b(BookKind::Xlsx);
+  Status st = kOk;
+  Sheet* s = b.addSheet(-1, U"Sheet1", nullptr, st);
+  s->writeString(0, 0, U"text", nullptr);
+  s->writeNumber(0, 1, 2, nullptr);
+  auto bytes = xlsx_test::save(b);
+  xlsx::ZipReader z;
+  std::string error;
+  EXPECT_TRUE(z.open(bytes, error)) << error;
+  Parts parts;
+  for (auto& n : z.names()) EXPECT_TRUE(z.readAll(n, parts[n], error)) << error;
+  return parts;
+}
+
+std::vector<std::uint8_t> zipOf(const Parts& parts) {
+  xlsx::ZipWriter w(1);
+  for (auto& [n, d] : parts) w.add(n, d);
+  return w.finish();
+}
+
+const std::string kSheetStart =
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const std::string kSheetEnd = "</sheetData></worksheet>";
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  return s;
+}
+
+}  // namespace
+
+TEST(XlsxMalformed, FailsWithMessageNamingThePart) {
+  struct Case {
+    const char* what;
+    std::function<void(Parts&)> damage;
+    const char* message;
+  };
+  const std::string sheet = "xl/worksheets/sheet1.xml";
+  const std::vector<Case> cases = {
+      {"no content types", [](Parts& p) { p.erase("[Content_Types].xml"); }, "[Content_Types].xml: part missing"},
+      {"no workbook", [](Parts& p) { p.erase("xl/workbook.xml"); }, "xl/workbook.xml: workbook part missing"},
+      {"workbook not XML", [](Parts& p) { p["xl/workbook.xml"] = "<workbook><sheets>"; }, "xl/workbook.xml: line 1"},
+      {"no sheets", [](Parts& p) { p["xl/workbook.xml"] = "<workbook><sheets/></workbook>"; }, "the workbook has no sheets"},
+      {"duplicate sheet names",
+       [](Parts& p) {
+         p["xl/workbook.xml"] = replaceAll(p["xl/workbook.xml"], "</sheets>",
+                                           "<sheet name=\"SHEET1\" sheetId=\"2\" r:id=\"rId1\"/></sheets>");
+       },
+       "sheet 'SHEET1'"},
+      {"sheet part outside the package",
+       [](Parts& p) {
+         p["xl/_rels/workbook.xml.rels"] =
+             replaceAll(p["xl/_rels/workbook.xml.rels"], "worksheets/sheet1.xml", "../../../etc/passwd");
+       },
+       "refers to a part that is not in the package"},
+      {"sheet part missing", [&](Parts& p) { p.erase(sheet); }, "refers to a part that is not in the package"},
+      {"truncated sheet", [&](Parts& p) { p[sheet].resize(p[sheet].size() / 2); }, "xl/worksheets/sheet1.xml: line"},
+      {"column beyond the sheet", [&](Parts& p) { p[sheet] = kSheetStart + "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>" + kSheetEnd; },
+       "cell reference XFE1 is outside the sheet"},
+      {"row beyond the sheet", [&](Parts& p) { p[sheet] = kSheetStart + "<row r=\"1048577\"/>" + kSheetEnd; },
+       "row number 1048577 is outside the sheet"},
+      {"cells past the last column",
+       [&](Parts& p) { p[sheet] = kSheetStart + "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>" + kSheetEnd; },
+       "beyond the last column"},
+      {"shared string out of range", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>" + kSheetEnd; },
+       "refers to shared string 7 of 1"},
+      {"number that is none", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\"><v>12abc</v></c></row>" + kSheetEnd; },
+       "A1: '12abc' is not a number"},
+      {"date that is none", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\" t=\"d\"><v>yesterday</v></c></row>" + kSheetEnd; },
+       "is not a date"},
+      {"shared formula without index",
+       [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\"><f t=\"shared\">1+1</f></c></row>" + kSheetEnd; },
+       "shared formula without a valid index"},
+      {"entity expansion in a sheet",
+       [&](Parts& p) { p[sheet] = "<!DOCTYPE w [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" + kSheetStart + kSheetEnd; },
+       "xl/worksheets/sheet1.xml: line 1: document type declarations are not allowed"},
+      {"external entity in shared strings",
+       [](Parts& p) { p["xl/sharedStrings.xml"] = "<!DOCTYPE sst SYSTEM \"file:///etc/passwd\"><sst/>"; },
+       "xl/sharedStrings.xml: line 1: document type declarations are not allowed"},
+      {"unknown entity", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\" t=\"str\"><v>&secret;</v></c></row>" + kSheetEnd; },
+       "undefined entity"},
+      {"elements nested without end",
+       [&](Parts& p) {
+         std::string deep;
+         for (int i = 0; i < 5000; ++i) deep += "<x>";
+         p[sheet] = kSheetStart + deep;
+       },
+       "nested too deeply"},
+      {"styles not XML", [](Parts& p) { p["xl/styles.xml"] = "<styleSheet><fonts>"; }, "xl/styles.xml: line 1"},
+      {"binary workbook",
+       [](Parts& p) {
+         p["_rels/.rels"] = replaceAll(p["_rels/.rels"], "xl/workbook.xml", "xl/workbook.bin");
+         p["xl/workbook.bin"] = "binary";
+       },
+       "XLSB"},
+      {"ZIP bomb in a sheet", [&](Parts& p) { p[sheet] = kSheetStart + std::string(8 << 20, ' ') + kSheetEnd; }, "ZIP bomb"},
+  };
+  for (const Case& c : cases) {
+    Parts parts = validParts();
+    c.damage(parts);
+    std::string error;
+    auto book = xlsx_test::load(zipOf(parts), &error);
+    EXPECT_FALSE(book) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(XlsxMalformed, RefusesWhatIsNoPackage) {
+  struct Case { const char* what; std::vector<std::uint8_t> bytes; const char* message; };
+  std::vector<std::uint8_t> cfb = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0, 0};
+  cfb.resize(512);
+  auto valid = zipOf(validParts());
+  std::vector<std::uint8_t> truncated(valid.begin(), valid.begin() + std::ptrdiff_t(valid.size() - 30));
+  const Case cases[] = {
+      {"empty", {}, "not an XLSX package"},
+      {"text", {'a', 'b', 'c'}, "not an XLSX package"},
+      {"XLS or encrypted", cfb, "compound file"},
+      {"truncated directory", truncated, "not an XLSX package"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(xlsx_test::load(c.bytes, &error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(XlsxMalformed, ToleratesWhatRealProducersWrite) {
+  // Prefixed elements, omitted r attributes, inline and rich strings, shared
+  // and array formulas, a declared dimension that is not to be trusted, and
+  // no styles or shared strings at all.
+  Parts parts = validParts();
+  parts.erase("xl/styles.xml");
+  parts["xl/worksheets/sheet1.xml"] =
+      "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<x:dimension ref=\"A1:XFD1048576\"/><x:sheetData>"
+      "<x:row><x:c><x:v>1</x:v></x:c><x:c t=\"inlineStr\"><x:is><x:r><x:t>rich </x:t></x:r><x:r><x:t>text</x:t></x:r>"
+      "<x:rPh><x:t>phonetic</x:t></x:rPh></x:is></x:c><x:c t=\"s\"><x:v>0</x:v></x:c></x:row>"
+      "<x:row r=\"3\"><x:c r=\"A3\"><x:f t=\"shared\" ref=\"A3:A5\" si=\"0\">B3*2+$C$1</x:f><x:v>4</x:v></x:c></x:row>"
+      "<x:row><x:c r=\"A4\"><x:f t=\"shared\" si=\"0\"/><x:v>6</x:v></x:c></x:row>"
+      "<x:row><x:c r=\"A5\"><x:f t=\"shared\" si=\"0\"/></x:c>"
+      "<x:c r=\"C5\"><x:f t=\"array\" ref=\"C5:D5\">SUM(A1:A2*B1:B2)</x:f><x:v>3</x:v></x:c><x:c r=\"D5\"><x:v>3</x:v></x:c></x:row>"
+      "<x:row r=\"7\"><x:c r=\"A7\" t=\"d\"><x:v>2020-02-29T12:00:00</x:v></x:c><x:c r=\"B7\" t=\"str\"><x:v>_x0041_B</x:v></x:c>"
+      "<x:c r=\"C7\" t=\"e\"><x:v>#DIV/0!</x:v></x:c><x:c r=\"D7\" t=\"b\"><x:v>1</x:v></x:c></x:row>"
+      "</x:sheetData></x:worksheet>";
+  std::string error;
+  auto book = xlsx_test::load(zipOf(parts), &error);
+  ASSERT_TRUE(book) << error;
+  const Sheet& s = *book->sheet(0);
+  EXPECT_EQ(s.cell(0, 0)->number, 1);
+  EXPECT_EQ(*s.cellText(*s.cell(0, 1)), U"rich text");
+  EXPECT_EQ(*s.cellText(*s.cell(0, 2)), U"text");
+  EXPECT_EQ(s.cells.formula(*s.cell(2, 0)).expr, U"B3*2+$C$1");
+  EXPECT_EQ(s.cells.formula(*s.cell(3, 0)).expr, U"B4*2+$C$1");
+  EXPECT_EQ(s.cells.formula(*s.cell(4, 0)).expr, U"B5*2+$C$1");
+  EXPECT_EQ(s.cells.formula(*s.cell(3, 0)).number, 6);
+  EXPECT_EQ(s.cells.formula(*s.cell(4, 2)).expr, U"SUM(A1:A2*B1:B2)");
+  ASSERT_EQ(s.cell(4, 3)->type(), CellKind::Formula);
+  EXPECT_EQ(s.cells.formula(*s.cell(4, 3)).expr, U"SUM(A1:A2*B1:B2)");
+  EXPECT_EQ(s.cell(6, 0)->number, 43890.5);
+  EXPECT_EQ(*s.cellText(*s.cell(6, 1)), U"AB");
+  EXPECT_EQ(s.cell(6, 2)->code, 0x07);
+  EXPECT_EQ(s.cell(6, 3)->code, 1);
+  EXPECT_EQ(s.cells.size(), 12u);
+}
