@@ -156,6 +156,18 @@ inline void put(T* slot, V value) {
   if (slot) *slot = static_cast<T>(value);
 }
 
+// Stores a setting and reports success, for one-line setters.
+template <class T, class V>
+inline Status assign(T& field, V value) {
+  field = static_cast<T>(value);
+  return kOk;
+}
+
+// A range into the four slots, in the library's order.
+inline void putRange(const Range& r, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+  put(rowFirst, r.rowFirst), put(rowLast, r.rowLast), put(colFirst, r.colFirst), put(colLast, r.colLast);
+}
+
 // ---- arguments ----------------------------------------------------------------
 
 // Booleans: any non-zero value is true, except where only > 0 counts.
