@@ -233,6 +233,29 @@ TEST(ApiRoundTrip, FormatAttributes) {
     EXPECT_EQ(get(format), XL_COLOR_TEAL);
 }
 
+TEST(ApiRoundTrip, FormatColoursANewFormatHasReadMinusOne) {
+  Book book;
+  FormatHandle format = xlBookAddFormatW(book, nullptr);
+  using Get = int (*)(FormatHandle);
+  using Set = void (*)(FormatHandle, int);
+  const std::pair<Get, Set> colours[] = {
+      {xlFormatBorderLeftColorW, xlFormatSetBorderLeftColorW},
+      {xlFormatBorderRightColorW, xlFormatSetBorderRightColorW},
+      {xlFormatBorderTopColorW, xlFormatSetBorderTopColorW},
+      {xlFormatBorderBottomColorW, xlFormatSetBorderBottomColorW},
+      {xlFormatBorderDiagonalColorW, xlFormatSetBorderDiagonalColorW},
+      {xlFormatPatternForegroundColorW, xlFormatSetPatternForegroundColorW},
+      {xlFormatPatternBackgroundColorW, xlFormatSetPatternBackgroundColorW}};
+  for (const auto& [get, set] : colours) {
+    EXPECT_EQ(get(format), -1);
+    set(format, XL_COLOR_LIME);
+    EXPECT_EQ(get(format), XL_COLOR_LIME);
+    set(format, -1);  // back to the default
+    EXPECT_EQ(book.message(), "ok");
+    EXPECT_EQ(get(format), -1);
+  }
+}
+
 TEST(ApiRoundTrip, FontAttributes) {
   Book book;
   FontHandle font = xlBookAddFontW(book, nullptr);

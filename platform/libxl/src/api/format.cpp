@@ -46,8 +46,17 @@ void setBool(FormatHandle h, bool FormatData::*field, int value) {
   });
 }
 
+// A colour a new format has anyway reads -1, "nothing to copy": copying a
+// format colour goes through RGB components, which cannot express the
+// automatic and system colours, so a copy skips it and keeps the same
+// default instead. Setting -1 restores the default.
+int getColor(FormatHandle h, int FormatData::*field) {
+  return api::get(h, 0, [&](Format& f) { return f.*field == FormatData{}.*field ? -1 : f.*field; });
+}
+
 void setColor(FormatHandle h, int FormatData::*field, int color) {
   api::run(h, [&](Format& f) -> Status {
+    if (color == -1) color = FormatData{}.*field;
     if (Status s = api::checkColor(color)) return s;
     f.*field = color;
     return kOk;
@@ -116,6 +125,7 @@ void xlFormatSetBorderW(FormatHandle h, int style) {
 
 void xlFormatSetBorderColorW(FormatHandle h, int color) {
   api::run(h, [&](Format& f) -> Status {
+    if (color == -1) color = FormatData{}.borderLeftColor;
     if (Status s = api::checkColor(color)) return s;
     f.setBorderColor(color);
     return kOk;
@@ -131,13 +141,13 @@ void xlFormatSetBorderTopW(FormatHandle h, int style) { setInt(h, &FormatData::b
 int xlFormatBorderBottomW(FormatHandle h) { return getField(h, &FormatData::borderBottom); }
 void xlFormatSetBorderBottomW(FormatHandle h, int style) { setInt(h, &FormatData::borderBottom, style, kBorderStyle); }
 
-int xlFormatBorderLeftColorW(FormatHandle h) { return getField(h, &FormatData::borderLeftColor); }
+int xlFormatBorderLeftColorW(FormatHandle h) { return getColor(h, &FormatData::borderLeftColor); }
 void xlFormatSetBorderLeftColorW(FormatHandle h, int color) { setColor(h, &FormatData::borderLeftColor, color); }
-int xlFormatBorderRightColorW(FormatHandle h) { return getField(h, &FormatData::borderRightColor); }
+int xlFormatBorderRightColorW(FormatHandle h) { return getColor(h, &FormatData::borderRightColor); }
 void xlFormatSetBorderRightColorW(FormatHandle h, int color) { setColor(h, &FormatData::borderRightColor, color); }
-int xlFormatBorderTopColorW(FormatHandle h) { return getField(h, &FormatData::borderTopColor); }
+int xlFormatBorderTopColorW(FormatHandle h) { return getColor(h, &FormatData::borderTopColor); }
 void xlFormatSetBorderTopColorW(FormatHandle h, int color) { setColor(h, &FormatData::borderTopColor, color); }
-int xlFormatBorderBottomColorW(FormatHandle h) { return getField(h, &FormatData::borderBottomColor); }
+int xlFormatBorderBottomColorW(FormatHandle h) { return getColor(h, &FormatData::borderBottomColor); }
 void xlFormatSetBorderBottomColorW(FormatHandle h, int color) { setColor(h, &FormatData::borderBottomColor, color); }
 
 int xlFormatBorderDiagonalW(FormatHandle h) { return getField(h, &FormatData::borderDiagonal); }
@@ -146,16 +156,16 @@ int xlFormatBorderDiagonalStyleW(FormatHandle h) { return getField(h, &FormatDat
 void xlFormatSetBorderDiagonalStyleW(FormatHandle h, int style) {
   setInt(h, &FormatData::borderDiagonalStyle, style, kBorderStyle);
 }
-int xlFormatBorderDiagonalColorW(FormatHandle h) { return getField(h, &FormatData::borderDiagonalColor); }
+int xlFormatBorderDiagonalColorW(FormatHandle h) { return getColor(h, &FormatData::borderDiagonalColor); }
 void xlFormatSetBorderDiagonalColorW(FormatHandle h, int color) { setColor(h, &FormatData::borderDiagonalColor, color); }
 
 int xlFormatFillPatternW(FormatHandle h) { return getField(h, &FormatData::fillPattern); }
 void xlFormatSetFillPatternW(FormatHandle h, int pattern) { setInt(h, &FormatData::fillPattern, pattern, kFillPattern); }
-int xlFormatPatternForegroundColorW(FormatHandle h) { return getField(h, &FormatData::patternForegroundColor); }
+int xlFormatPatternForegroundColorW(FormatHandle h) { return getColor(h, &FormatData::patternForegroundColor); }
 void xlFormatSetPatternForegroundColorW(FormatHandle h, int color) {
   setColor(h, &FormatData::patternForegroundColor, color);
 }
-int xlFormatPatternBackgroundColorW(FormatHandle h) { return getField(h, &FormatData::patternBackgroundColor); }
+int xlFormatPatternBackgroundColorW(FormatHandle h) { return getColor(h, &FormatData::patternBackgroundColor); }
 void xlFormatSetPatternBackgroundColorW(FormatHandle h, int color) {
   setColor(h, &FormatData::patternBackgroundColor, color);
 }

@@ -205,7 +205,9 @@ int Book::addPicture(std::span<const std::uint8_t> bytes, Status& status) {
     status = "unknown picture format";
     return -1;
   }
-  pictureDimensions(bytes, p.width, p.height);
+  // Metafiles without a frame give no size; a placement by scale then
+  // starts from a 100 x 100 pixel box instead of vanishing.
+  if (!pictureDimensions(bytes, p.width, p.height)) p.width = p.height = 100;
   p.bytes.assign(bytes.begin(), bytes.end());
   pictures_.push_back(std::move(p));
   status = kOk;

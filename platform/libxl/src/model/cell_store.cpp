@@ -74,6 +74,7 @@ CellStore& CellStore::operator=(const CellStore& o) {
     blocks_.back().cells.reserve(kBlockCells);
     blocks_.back().cells.assign(b.cells.begin(), b.cells.end());
   }
+  rebuildKeys();
   count_ = o.count_;
   formulas_ = o.formulas_;
   freeFormulas_ = o.freeFormulas_;
@@ -86,9 +87,7 @@ CellStore& CellStore::operator=(const CellStore& o) {
 
 std::size_t CellStore::lowerBlock(std::uint64_t key) const {
   // First block whose last key is >= key.
-  auto it = std::lower_bound(blocks_.begin(), blocks_.end(), key,
-                             [](const Block& b, std::uint64_t k) { return b.lastKey() < k; });
-  return static_cast<std::size_t>(it - blocks_.begin());
+  return static_cast<std::size_t>(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
 }
 
 const Cell* CellStore::find(int row, int col) const { return const_cast<CellStore*>(this)->find(row, col); }
@@ -98,23 +97,38 @@ Cell* CellStore::find(int row, int col) {
   const std::uint64_t key = keyOf(row, col);
   if (key > lastKey_) return nullptr;
   if (hintBlock_ != kNoHint) {
+    // The same cell, the next one, or a key between them (a missing cell
+    // during a row-major walk) need no search.
     auto& cells = blocks_[hintBlock_].cells;
-    if (hintPos_ < cells.size() && cells[hintPos_].key() == key) return &cells[hintPos_];
-    if (hintPos_ + 1 < cells.size() && cells[hintPos_ + 1].key() == key) return &cells[++hintPos_];
-    if (hintPos_ + 1 == cells.size() && hintBlock_ + 1 < blocks_.size() &&
-        blocks_[hintBlock_ + 1].cells.front().key() == key) {
-      hintPos_ = 0;
-      return &blocks_[++hintBlock_].cells.front();
+    const std::uint64_t here = cells[hintPos_].key();
+    if (here == key) return &cells[hintPos_];
+    if (here < key) {
+      Cell* next = nullptr;
+      if (hintPos_ + 1 < cells.size()) next = &cells[hintPos_ + 1];
+      else if (hintBlock_ + 1 < blocks_.size()) next = &blocks_[hintBlock_ + 1].cells.front();
+      if (next != nullptr && next->key() >= key) {
+        if (next->key() > key) return nullptr;
+        if (hintPos_ + 1 < cells.size()) ++hintPos_;
+        else hintPos_ = 0, ++hintBlock_;
+        return next;
+      }
     }
   }
   const std::size_t bi = lowerBlock(key);
   if (bi == blocks_.size()) return nullptr;
   auto& cells = blocks_[bi].cells;
   auto it = std::lower_bound(cells.begin(), cells.end(), key, keyLess);
-  if (it == cells.end() || it->key() != key) return nullptr;
-  hintBlock_ = bi;
-  hintPos_ = static_cast<std::size_t>(it - cells.begin());
-  return &*it;
+  const bool found = it != cells.end() && it->key() == key;
+  // On a miss remember the cell before the key, so that the next missing
+  // cells of the walk are answered by the hint.
+  if (found || it != cells.begin()) {
+    hintBlock_ = bi;
+    hintPos_ = static_cast<std::size_t>(it - cells.begin()) - (found ? 0 : 1);
+  } else if (bi > 0) {
+    hintBlock_ = bi - 1;
+    hintPos_ = blocks_[bi - 1].cells.size() - 1;
+  }
+  return found ? &*it : nullptr;
 }
 
 void CellStore::noteColumn(int col) {
@@ -137,8 +151,10 @@ Cell& CellStore::insertAt(int row, int col) {
     if (blocks_.empty() || blocks_.back().cells.size() >= kBlockCells) {
       blocks_.push_back(newBlock());
       blocks_.back().cells.reserve(blocks_.size() == 1 ? 16 : kBlockCells);
+      keys_.push_back(key);
     }
     blocks_.back().cells.push_back(fresh);
+    keys_.back() = key;
     ++count_;
     lastKey_ = key;
     noteColumn(col);
@@ -160,7 +176,8 @@ Cell& CellStore::insertAt(int row, int col) {
     right.cells.assign(half, cells->end());
     cells->erase(half, cells->end());
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1, std::move(right));
-    if (blocks_[bi].lastKey() < key) ++bi;
+    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(bi), blocks_[bi].lastKey());
+    if (keys_[bi] < key) ++bi;
     cells = &blocks_[bi].cells;
     it = std::lower_bound(cells->begin(), cells->end(), key, keyLess);
   }
@@ -194,6 +211,7 @@ void CellStore::put(const Cell& c) {
   // Row-by-row filling: one 16-byte store at the end of the last block.
   if (count_ != 0 && lastKey_ < key && blocks_.back().cells.size() < blocks_.back().cells.capacity()) {
     blocks_.back().cells.push_back(c);
+    keys_.back() = key;
     ++count_;
     lastKey_ = key;
     if (c.col < minCol_) minCol_ = c.col;
@@ -275,12 +293,19 @@ void CellStore::setFormat(int row, int col, std::uint16_t format) {
   setBlank(row, col, format);
 }
 
+void CellStore::rebuildKeys() {
+  keys_.resize(blocks_.size());
+  for (std::size_t i = 0; i < blocks_.size(); ++i) keys_[i] = blocks_[i].lastKey();
+}
+
 void CellStore::dropEmptyBlocks() {
   forgetHint();
   blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.cells.empty(); }),
                 blocks_.end());
+  rebuildKeys();
   if (count_ == 0) {
     blocks_.clear();
+    keys_.clear();
     formulas_.clear();
     freeFormulas_.clear();
     colsDirty_ = false;
@@ -325,6 +350,7 @@ void CellStore::clear(const Range& r) {
 void CellStore::clearAll() {
   forgetHint();
   blocks_.clear();
+  keys_.clear();
   formulas_.clear();
   freeFormulas_.clear();
   count_ = 0;

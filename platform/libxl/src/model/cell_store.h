@@ -1,7 +1,8 @@
 // The cells of one sheet.
 //
 // Cells are 16 bytes and kept sorted in row-major order in blocks of at most
-// kBlockCells cells. Writing after the last cell (the usual row-by-row fill)
+// kBlockCells cells (small enough that an insertion in the middle, as when a
+// sheet is filled column by column, moves little). Writing after the last cell (the usual row-by-row fill)
 // appends to the last block; other writes insert into the block that holds
 // the position and split it when full. Numbers, booleans and errors live in
 // the cell itself, strings as an index into the book's shared strings,
@@ -90,7 +91,7 @@ struct CellAllocator {
   using propagate_on_container_copy_assignment = std::true_type;
   using propagate_on_container_swap = std::true_type;
   using is_always_equal = std::false_type;
-  static constexpr std::size_t kArenaCount = 4096;  // elements: full blocks only
+  static constexpr std::size_t kArenaCount = 1024;  // elements: full blocks only
 
   CellArena* arena = nullptr;
   CellAllocator() = default;
@@ -201,10 +202,12 @@ class CellStore {
   std::uint32_t allocFormula(Formula&& f);
   void noteColumn(int col);
   void recomputeColumns() const;
-  void dropEmptyBlocks();
+  void dropEmptyBlocks();  // also refreshes keys_
+  void rebuildKeys();
 
   std::unique_ptr<CellArena> arena_;  // declared before the blocks: destroyed after them
   std::vector<Block> blocks_;
+  std::vector<std::uint64_t> keys_;  // last key of each block, for the search without touching blocks
   std::size_t count_ = 0;
   std::vector<Formula> formulas_;
   std::vector<std::uint32_t> freeFormulas_;

@@ -17,7 +17,7 @@ bool pictureDimensions(std::span<const std::uint8_t> bytes, int& width, int& hei
 struct Picture {
   int type = 255;  // XLPictureType
   std::vector<std::uint8_t> bytes;
-  int width = 0, height = 0;  // natural size in pixels, 0 when unknown
+  int width = 0, height = 0;  // natural size in pixels (100 x 100 when the bytes give none)
 };
 
 // Where a picture sits on a sheet. Sizes and offsets are pixels; the

@@ -11,7 +11,12 @@
 #include "model/book.h"
 #include "model/text.h"
 #include "xls/biff.h"
+#include "xls/drawing.h"
+#include "xls/feat_records.h"
+#include "xls/filter_records.h"
+#include "xls/hyperlink_records.h"
 #include "xls/names.h"
+#include "xls/validation_records.h"
 #include "xls/ptg_decompiler.h"
 #include "xls/ptg_tokens.h"
 #include "xls/sst.h"
@@ -62,6 +67,7 @@ class Reader {
   const LoadOptions& options_;
   std::string& error_;
   NameReader names_;
+  DrawingReader drawings_;
 
   std::vector<std::uint32_t> strings_;   // SST entry -> model string
   std::vector<int> xfFormat_;            // XF -> model format (style XFs: -1)
@@ -202,6 +208,10 @@ bool Reader::globals(RecordReader& r) {
     Cursor c(r);
     if (NameReader::handles(r.type())) {
       if (!names_.record(r.type(), r.data(), err)) return fail("record " + recordName(r.type()) + " at offset " + hexOffset(r.offset()) + ": " + err);
+      continue;
+    }
+    if (DrawingReader::handlesGlobal(r.type())) {
+      if (!drawings_.readGroup(book_, r.data(), err)) return fail("record " + recordName(r.type()) + " at offset " + hexOffset(r.offset()) + ": " + err);
       continue;
     }
     switch (r.type()) {
@@ -357,6 +367,17 @@ bool Reader::sheet(SheetEntry& entry, int index) {
     }
     if (depth > 1) continue;  // an embedded chart's substream
     if (type != kString && type != kShrFmla && type != kArray && type != kTable && type != kContinue) stringRow = -1;
+    // Objects anchored to the sheet have their own readers.
+    if (DrawingReader::handlesSheet(type) || isHyperlinkRecord(type) || isValidationRecord(type) ||
+        isAutoFilterRecord(type) || isFeatureRecord(type)) {
+      const bool ok = DrawingReader::handlesSheet(type) ? drawings_.sheetRecord(type, r.data(), r.breaks(), err)
+                      : isHyperlinkRecord(type)         ? readHyperlinkRecord(s, type, r.data(), err)
+                      : isValidationRecord(type)        ? readValidationRecord(s, links, type, r.data(), err)
+                      : isAutoFilterRecord(type)        ? readAutoFilterRecord(s, type, r.data(), err)
+                                                        : readFeatureRecord(s, type, r.data(), err);
+      if (!ok) return fail("sheet " + toUtf8(entry.name) + ", record " + recordName(type) + " at offset " + hexOffset(r.offset()) + ": " + err);
+      continue;
+    }
     switch (type) {
       case kNumber:
       case kRk:
@@ -698,6 +719,8 @@ bool Reader::sheet(SheetEntry& entry, int index) {
     }
     if (!c.ok()) return fail(c);
   }
+
+  if (!drawings_.finishSheet(s, err)) return fail(err);
 
   // Shared formulas: the cells that point at a master take its tokens,
   // read relative to each cell.

@@ -8,7 +8,12 @@
 #include "model/book.h"
 #include "model/text.h"
 #include "xls/biff.h"
+#include "xls/drawing.h"
+#include "xls/feat_records.h"
+#include "xls/filter_records.h"
+#include "xls/hyperlink_records.h"
 #include "xls/names.h"
+#include "xls/validation_records.h"
 #include "xls/ptg_compiler.h"
 #include "xls/ptg_tokens.h"
 #include "xls/sst.h"
@@ -45,7 +50,7 @@ void simpleDouble(Bytes& out, std::uint16_t type, double value) {
 
 class Writer {
  public:
-  Writer(const Book& book, std::string& error) : book_(book), error_(error), names_(book) {}
+  Writer(const Book& book, std::string& error) : book_(book), error_(error), names_(book), drawings_(book) {}
 
   bool run(std::vector<std::uint8_t>& stream);
 
@@ -76,6 +81,7 @@ class Writer {
   const Book& book_;
   std::string& error_;
   NameWriter names_;
+  DrawingWriter drawings_;
   std::vector<std::u16string> strings_;
   std::uint32_t stringRefs_ = 0;
 };
@@ -195,6 +201,7 @@ bool Writer::globals(Bytes& g, std::vector<std::size_t>& sheetOffsets) {
   }
   obj::Bytes links;
   if (!names_.write(links, error_)) return false;
+  drawings_.writeGroup(links);
   g.append(links);
   writeSst(g, strings_, stringRefs_, 0);
   g.record(kEof, {});
@@ -578,6 +585,11 @@ bool Writer::sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_
     body.end(at);
   }
   {
+    obj::Bytes filter;
+    writeAutoFilter(s, filter);
+    body.append(filter);
+  }
+  {
     const std::size_t at = body.begin(kDimensions);
     body.u32(static_cast<std::uint32_t>(rowFirst));
     body.u32(static_cast<std::uint32_t>(rowBound));
@@ -588,6 +600,11 @@ bool Writer::sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_
   }
   std::vector<std::size_t> dbcells;
   if (!cells(s, index, body, dbcells)) return false;
+  {
+    obj::Bytes drawing;
+    drawings_.writeSheet(index, drawing);
+    body.append(drawing);
+  }
   view(s, index, body);
   for (std::size_t first = 0; first < s.merges.size(); first += kMaxMergesPerRecord) {
     const std::size_t n = std::min(kMaxMergesPerRecord, s.merges.size() - first);
@@ -602,6 +619,13 @@ bool Writer::sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_
     }
     body.end(at);
   }
+  {
+    obj::Bytes objects;
+    writeHyperlinks(s, objects);
+    names_.links().currentSheet = index;
+    if (!writeValidations(s, names_.links(), objects, error_)) return false;
+    body.append(objects);
+  }
   if (s.tabColor >= 0) {
     const std::size_t at = body.begin(kSheetExt);
     body.u16(kSheetExt);
@@ -611,6 +635,11 @@ bool Writer::sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_
     body.u32(20);
     body.u32(color(s.tabColor, 0x7F) & 0x7F);
     body.end(at);
+  }
+  {
+    obj::Bytes features;
+    writeFeatures(s, features);
+    body.append(features);
   }
   body.record(kEof, {});
 
@@ -642,6 +671,7 @@ bool Writer::run(std::vector<std::uint8_t>& stream) {
   }
   // Every formula's links (sheets, add-ins) must be known before any is written.
   if (!names_.collectFormulaLinks(error_)) return false;
+  if (!drawings_.check(error_)) return false;
   // Sheets first: they count the string references the SST states.
   std::vector<Bytes> sheets(static_cast<std::size_t>(book_.sheetCount()));
   std::vector<std::vector<std::size_t>> absolute(sheets.size());

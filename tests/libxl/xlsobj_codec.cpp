@@ -1,0 +1,108 @@
+// Every object of an XLS workbook through a whole save and load.
+#include <gtest/gtest.h>
+
+#include "model/book.h"
+#include "model/codec.h"
+#include "model/sheet.h"
+
+namespace xl {
+namespace {
+
+Formula formula(std::u32string_view text) {
+  Formula f;
+  f.expr = text;
+  return f;
+}
+
+std::vector<std::uint8_t> png() {
+  return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+          0, 0, 0, 40, 0, 0, 0, 20, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+}
+
+TEST(XlsObjectsCodec, EveryObjectSurvivesSaveAndLoad) {
+  Book a(BookKind::Xls);
+  Status st;
+  Sheet* s1 = a.addSheet(-1, U"Data", nullptr, st);
+  Sheet* s2 = a.addSheet(-1, U"Other sheet", nullptr, st);
+  ASSERT_EQ(s1->writeNumber(0, 0, 2, nullptr), kOk);
+  ASSERT_EQ(s2->writeNumber(0, 0, 5, nullptr), kOk);
+  ASSERT_EQ(a.setName(U"Five", nullptr, *s2, Range{0, 0, 0, 0}), kOk);
+  const std::u32string formulas[] = {U"SUM('Other sheet'!A1:A3)*Five", U"IFERROR(1/0,\"none\")",
+                                     U"SUM({1,2;3,4})", U"'Data:Other sheet'!A1+1", U"IF(A1>1,\"big\",\"small\")"};
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(s1->writeFormula(1 + i, 0, formula(formulas[i]), nullptr), kOk);
+  s1->page.printArea = Range{0, 9, 0, 3};
+  s1->page.repeatRows = Span{0, 0};
+  ASSERT_EQ(s1->addHyperlink(U"https://example.org/", Range{0, 0, 2, 2}), kOk);
+  DataValidation v;
+  v.type = 3;
+  v.value1 = U"\"yes,no\"";
+  v.ranges = {Range{3, 8, 4, 4}};
+  v.prompt = U"Pick one";
+  ASSERT_EQ(s1->addValidation(v), kOk);
+  AutoFilter* af = s1->autoFilter();
+  af->active = af->hasRef = true;
+  af->ref = Range{0, 6, 0, 1};
+  af->column(1)->addValue(U"x");
+  ASSERT_EQ(s1->writeComment(2, 2, U"A remark", U"Me", 200, 100), kOk);
+  const int pic = a.addPicture(png(), st);
+  ASSERT_EQ(s2->placePicture(3, 1, pic, 1.0, 0, 0, 0), kOk);
+  s2->protection.on = true;
+  s2->protection.enhanced = 1024 | 16384;
+  ASSERT_EQ(s2->addIgnoredError(Range{0, 5, 0, 0}, 4), kOk);
+
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(xlsCodec()->save(a, bytes, error)) << error;
+  Book b(BookKind::Xls);
+  ASSERT_TRUE(xlsCodec()->load(b, bytes, LoadOptions{}, error)) << error;
+  ASSERT_EQ(b.sheetCount(), 2);
+  Sheet* t1 = b.sheet(0);
+  Sheet* t2 = b.sheet(1);
+  for (int i = 0; i < 5; ++i) {
+    const Cell* c = t1->cell(1 + i, 0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->type(), CellKind::Formula);
+    EXPECT_EQ(t1->cells.formula(*c).expr, formulas[i]);
+  }
+  ASSERT_EQ(b.names.size(), 1u);
+  EXPECT_EQ(b.names[0].name, U"Five");
+  EXPECT_EQ(b.names[0].target, t2);
+  EXPECT_EQ(t1->page.printArea, (Range{0, 9, 0, 3}));
+  EXPECT_EQ(t1->page.repeatRows, (Span{0, 0}));
+  ASSERT_EQ(t1->hyperlinks.size(), 1u);
+  EXPECT_EQ(t1->hyperlinks[0].target, U"https://example.org/");
+  ASSERT_EQ(t1->validations.size(), 1u);
+  EXPECT_EQ(t1->validations[0].value1, U"\"yes,no\"");
+  EXPECT_EQ(t1->validations[0].prompt, U"Pick one");
+  ASSERT_NE(t1->existingAutoFilter(), nullptr);
+  EXPECT_EQ(t1->existingAutoFilter()->ref, (Range{0, 6, 0, 1}));
+  ASSERT_NE(t1->existingAutoFilter()->find(1), nullptr);
+  EXPECT_EQ(t1->existingAutoFilter()->find(1)->values, (std::vector<std::u32string>{U"x"}));
+  ASSERT_NE(t1->comment(2, 2), nullptr);
+  EXPECT_EQ(t1->comment(2, 2)->text, U"A remark");
+  EXPECT_EQ(t1->comment(2, 2)->author, U"Me");
+  ASSERT_EQ(b.pictureCount(), 1);
+  EXPECT_EQ(b.picture(0)->bytes, png());
+  ASSERT_EQ(t2->pictures.size(), 1u);
+  EXPECT_EQ(t2->pictures[0].row, 3);
+  EXPECT_EQ(t2->pictures[0].col, 1);
+  EXPECT_NEAR(t2->pictures[0].width, 40, 1);
+  EXPECT_TRUE(t2->protection.on);
+  EXPECT_EQ(t2->protection.enhanced, 1024 | 16384);
+  ASSERT_EQ(t2->ignoredErrors.size(), 1u);
+  EXPECT_EQ(t2->ignoredErrors[0].flags, 4);
+}
+
+TEST(XlsObjectsCodec, WhatBiffCannotHoldFailsTheSave) {
+  Book a(BookKind::Xls);
+  Status st;
+  Sheet* s = a.addSheet(-1, U"S", nullptr, st);
+  ASSERT_EQ(s->writeFormula(0, 0, formula(U"NOSUCHFUNCTION(1)"), nullptr), kOk);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  EXPECT_FALSE(xlsCodec()->save(a, bytes, error));
+  EXPECT_EQ(error, "formula in S!A1: unknown function 'NOSUCHFUNCTION' at position 1");
+}
+
+}  // namespace
+}  // namespace xl
