@@ -87,16 +87,6 @@ struct Answer {
   Status reason = kOk;
 };
 
-// Records the outcome; "ok" is not written again when it is already there
-// (every successful call sets it, cell writes included).
-inline bool report(Book& book, Status s) {
-  if (s == kOk) {
-    const char* m = book.message();
-    if (m[0] == 'o' && m[1] == 'k' && m[2] == 0) return true;
-  }
-  return book.report(s);
-}
-
 // The thrown-exception path of every entry point, out of line and cold.
 [[gnu::cold]] void reportException(Book& book) noexcept;
 
@@ -108,7 +98,7 @@ int run(Handle* handle, F&& body) noexcept {
   Book& book = ownerOf(*object);
   if (Status s = usable(*object)) return book.report(s), 0;
   try {
-    return report(book, body(*object)) ? 1 : 0;
+    return book.report(body(*object)) ? 1 : 0;
   } catch (...) {
     reportException(book);
     return 0;
@@ -124,7 +114,7 @@ R get(Handle* handle, R failure, F&& body) noexcept {
   if (Status s = usable(*object)) return book.report(s), failure;
   try {
     Answer<R> answer = body(*object);
-    return report(book, answer.reason) ? answer.value : failure;
+    return book.report(answer.reason) ? answer.value : failure;
   } catch (...) {
     reportException(book);
     return failure;
