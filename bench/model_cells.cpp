@@ -71,6 +71,22 @@ void BM_ReadCells(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCells)->Unit(benchmark::kMillisecond);
 
+// The same numbers written column by column: every write lands inside a block.
+void BM_WriteCellsByColumn(benchmark::State& state) {
+  for (auto _ : state) {
+    xl::Book book(xl::BookKind::Xlsx);
+    xl::Status st = xl::kOk;
+    xl::Sheet* s = book.addSheet(-1, U"", nullptr, st);
+    for (int col = 0; col < kCols; ++col)
+      for (int row = 0; row < kCells / kCols; ++row) s->writeNumber(row, col, row * 0.5, nullptr);
+    benchmark::DoNotOptimize(s);
+  }
+  state.counters["ns_per_cell"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kCells, benchmark::Counter::kIsRate |
+                                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WriteCellsByColumn)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

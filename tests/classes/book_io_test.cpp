@@ -186,9 +186,60 @@ TEST_P(BookFiles, EmptyWorkbookSavesNothingToMemory) {
   EXPECT_TRUE(block.get().isNil());
 }
 
+TEST_P(BookFiles, BlockThatCannotBeMadeIsReportedButTheSaveCounts) {
+  ObjectRef book = host.book(xml());
+  rt().call(book, "AddSheet", {"Sheet"});
+  rt().options().newMemoryBlockFails = true;
+  Variable block("MemoryBlock", rt().memoryBlock("old"));
+  EXPECT_TRUE(rt().callDeclared(book, "SaveRaw(byref data as MemoryBlock) as boolean", {block}).boolean());
+  std::optional<xlhost::Raised> raised = rt().takeException();
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->className, "OutOfMemoryException");
+  EXPECT_TRUE(block.get().isNil());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, BookFiles, testing::Bool(), [](const auto& info) {
   return info.param ? "XLSX" : "XLS";
 });
+
+// A host service that fails by throwing unwinds through the handler; the
+// holders made so far give back what they hold.
+TEST(BookFiles, HoldersGiveBackTheirReferencesWhenAServiceThrows) {
+  struct Case {
+    const char* service;
+    int failingCall;
+    std::string declaration;
+  };
+  const Case cases[] = {
+      {"REALLockString", 2, "LoadUsingTempFile(path as string, TempFile as String) as boolean"},
+      {"REALLockObject", 2, "LoadUsingTempFile(path as folderitem, TempFile as folderitem) as boolean"},
+      {"memoryBlockGetPtr", 1, "LoadRaw(data as MemoryBlock) as boolean"},
+      {"REALLockString", 1, "LoadRaw(data as string) as boolean"},
+  };
+  for (const Case& c : cases) {
+    PluginHost host;
+    TempFolder folder;
+    {
+      ObjectRef book = host.book(true);
+      std::vector<Value> args;
+      if (c.declaration.find("folderitem") != std::string::npos)
+        args = {host.rt.folderItem(folder.file("a.xlsx")), host.rt.folderItem(folder.file("b"))};
+      else if (c.declaration.find("MemoryBlock") != std::string::npos)
+        args = {host.rt.memoryBlock("data")};
+      else if (c.declaration.find("TempFile") != std::string::npos)
+        args = {folder.file("a.xlsx"), folder.file("b")};
+      else
+        args = {host.rt.string("data", xlhost::kEncodingNone)};
+      int calls = 0;
+      host.rt.options().beforeService = [&](const std::string& name) {
+        if (name == c.service && ++calls == c.failingCall) throw std::bad_alloc();
+      };
+      EXPECT_THROW(host.rt.callDeclared(book, c.declaration, args), std::bad_alloc) << c.declaration;
+      host.rt.options().beforeService = nullptr;
+    }
+    host.expectAllGivenBack();
+  }
+}
 
 // Files other software wrote.
 TEST(BookFiles, ReadsWorkbooksWrittenElsewhere) {
@@ -212,8 +263,11 @@ TEST(BookFiles, ReadsWorkbooksWrittenElsewhere) {
                                        {host.rt.folderItem(TestData(c.file))})
                       .boolean();
     EXPECT_EQ(loaded, c.loads) << c.file << ": " << host.message(book);
-    if (c.loads) EXPECT_GE(host.rt.call(book, "SheetCount").integer(), 1) << c.file;
-    else EXPECT_NE(host.message(book), "ok") << c.file;
+    if (c.loads) {
+      EXPECT_GE(host.rt.call(book, "SheetCount").integer(), 1) << c.file;
+    } else {
+      EXPECT_NE(host.message(book), "ok") << c.file;
+    }
   }
   host.expectAllGivenBack();
 }

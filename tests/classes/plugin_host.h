@@ -44,8 +44,12 @@ class PluginHost {
 
   // The slot of a binding-table entry, found by its name.
   void** entry(const std::string& name) {
-    auto* table = static_cast<void**>(rt.pluginSymbol("gBinding"));
-    auto* names = static_cast<const char* const*>(rt.pluginSymbol("kBindingEntryNames"));
+    if (!table_) {
+      table_ = static_cast<void**>(rt.pluginSymbol("gBinding"));
+      names_ = static_cast<const char* const*>(rt.pluginSymbol("kBindingEntryNames"));
+    }
+    void** table = table_;
+    const char* const* names = names_;
     if (!table || !names) {
       ADD_FAILURE() << "the binding table is not reachable";
       return &unused_;
@@ -70,6 +74,8 @@ class PluginHost {
 
  private:
   void* unused_ = nullptr;
+  void** table_ = nullptr;
+  const char* const* names_ = nullptr;
 };
 
 // False while the library is built without the codec of that kind, so that

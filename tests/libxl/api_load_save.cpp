@@ -193,6 +193,21 @@ TEST_F(ApiLoadSave, WhatIsSavedLoadsBack) {
   }
 }
 
+// File names arrive as UTF-32 (decomposed accents from folder items
+// included) and reach the file system as UTF-8.
+TEST_F(ApiLoadSave, FileNamesBeyondAsciiReachTheFileSystemAsUtf8) {
+  test::Book book;
+  fill(book);
+  const std::u32string name = U"caf\u0065\u0301 \u00fc \U0001F600.xlsx";
+  const std::string utf8 = "caf\x65\xcc\x81 \xc3\xbc \xf0\x9f\x98\x80.xlsx";
+  const std::u32string full = u32(dir_.string() + "/") + name;
+  ASSERT_EQ(xlBookSaveW(book, full.c_str()), 1) << book.message();
+  EXPECT_TRUE(fs::exists(dir_ / utf8));
+  test::Book loaded;
+  ASSERT_EQ(xlBookLoadW(loaded, full.c_str()), 1) << loaded.message();
+  expectKept(loaded);
+}
+
 TEST_F(ApiLoadSave, PicturesFromFiles) {
   test::Book book;
   const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff,

@@ -226,6 +226,7 @@ TEST(Book, AdoptingALoadedBookKeepsOldHandlesHarmless) {
   EXPECT_TRUE(b.date1904);
   EXPECT_FALSE(old->attached());
   EXPECT_EQ(oldFormat->tag, xl::Tag::Format);  // still allocated
+  EXPECT_NE(loaded->writeNumber(1, 0, 1, oldFormat), xl::kOk);
   EXPECT_EQ(&b.format(0)->book(), &b);
 }
 

@@ -51,6 +51,25 @@ TEST_F(SheetTest, CellStoreMatchesAMapUnderRandomWritesAndErases) {
     ++it;
   });
   for (const auto& [at, v] : expected) ASSERT_EQ(num(at.first, at.second), v);
+  // Row-major walks over present and missing cells (the lookup hint), twice
+  // per cell as the interface does, then probes in random order.
+  for (int r = 0; r < 3001; ++r)
+    for (int c = 0; c < 41; ++c) {
+      const auto e = expected.find({r, c});
+      for (int twice = 0; twice < 2; ++twice) {
+        const xl::Cell* cell = sheet->cell(r, c);
+        ASSERT_EQ(cell != nullptr, e != expected.end()) << r << "," << c;
+        if (cell) {
+          ASSERT_EQ(cell->number, e->second);
+        }
+      }
+    }
+  for (int i = 0; i < 20000; ++i) {
+    const int r = static_cast<int>(rng() % 3001), c = static_cast<int>(rng() % 41);
+    const auto e = expected.find({r, c});
+    const xl::Cell* cell = sheet->cell(r, c);
+    ASSERT_EQ(cell != nullptr, e != expected.end()) << r << "," << c;
+  }
   int minCol = 99, maxCol = -1;
   for (const auto& [at, v] : expected) minCol = std::min(minCol, at.second), maxCol = std::max(maxCol, at.second);
   EXPECT_EQ(sheet->firstRow(), expected.begin()->first.first);

@@ -104,6 +104,7 @@ TEST(FormulaRoundTripOtherText, CanonicalForms) {
   EXPECT_EQ(roundTrip(U"_xlfn.IFERROR(A1,0)"), "IFERROR(A1,0)");
   EXPECT_EQ(roundTrip(U"A1:A65536"), "A:A");
   EXPECT_EQ(roundTrip(U"A1:IV1"), "1:1");
+  EXPECT_EQ(roundTrip(U"Sheet1:'My sheet'!A1"), "'Sheet1:My sheet'!A1");
 }
 
 TEST(FormulaRoundTripOtherText, SharedFormulaOffsetsFollowTheCell) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/protection.h"
+#include "xlsx/zip_package.h"
 #include "xlsx_support.h"
 
 using namespace xl;
@@ -73,6 +74,34 @@ TEST(XlsxRoundTrip, FormulasWithCachedValuesOfEveryType) {
     f.text = c.text;
     EXPECT_EQ(s->writeFormula(row++, 1, f, nullptr), kOk);
   }
+  // An array formula over D1:E2: every cell has the text, the file holds it once.
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 3; c < 5; ++c) {
+      Formula f;
+      f.expr = U"A1:B2*2";
+      f.cached = CachedKind::Number;
+      f.number = r * 10 + c;
+      f.inArray = true;
+      f.arrayRange = Range{0, 1, 3, 4};
+      EXPECT_EQ(s->writeFormula(r, c, f, nullptr), kOk);
+    }
+  }
+  Formula single;
+  single.expr = U"SUM(A1:A3*B1:B3)";
+  single.inArray = true;
+  single.arrayRange = Range{5, 5, 5, 5};
+  s->writeFormula(5, 5, single, nullptr);
+  auto bytes = xlsx_test::save(b);
+  std::string sheetXml;
+  {
+    xlsx::ZipReader z;
+    std::string error;
+    ASSERT_TRUE(z.open(bytes, error));
+    ASSERT_TRUE(z.readAll("xl/worksheets/sheet1.xml", sheetXml, error));
+  }
+  EXPECT_NE(sheetXml.find("<c r=\"D1\"><f t=\"array\" ref=\"D1:E2\">A1:B2*2</f><v>3</v></c>"), std::string::npos) << sheetXml;
+  EXPECT_NE(sheetXml.find("<c r=\"E2\"><v>14</v></c>"), std::string::npos) << sheetXml;
+  EXPECT_NE(sheetXml.find("<f t=\"array\" ref=\"F6\">"), std::string::npos) << sheetXml;
   auto back = roundTrip(b);
   ASSERT_TRUE(back);
   expectSameBook(b, *back);

@@ -81,6 +81,8 @@ inline void expectSameSheet(const xl::Sheet& a, const xl::Sheet& b) {
         EXPECT_EQ(fa.number, fb.number) << where;
         EXPECT_EQ(fa.code, fb.code) << where;
         EXPECT_EQ(fa.text, fb.text) << where;
+        EXPECT_EQ(fa.inArray, fb.inArray) << where;
+        EXPECT_EQ(fa.arrayRange, fb.arrayRange) << where;
         break;
       }
       default: break;

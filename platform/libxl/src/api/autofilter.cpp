@@ -17,11 +17,6 @@ using api::refuse;
 
 namespace {
 
-void putRange(const Range& r, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-  api::put(rowFirst, r.rowFirst), api::put(rowLast, r.rowLast);
-  api::put(colFirst, r.colFirst), api::put(colLast, r.colLast);
-}
-
 // What a filter compares: the cell's number when it has one, and its text
 // as shown (numbers in their shortest form, booleans as TRUE/FALSE).
 struct CellValue {
@@ -161,7 +156,7 @@ Status applyFilter(Sheet& s) {
 int xlAutoFilterGetRefW(AutoFilterHandle h, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return api::run(h, [&](AutoFilter& a) -> Status {
     if (!a.hasRef) return "the auto filter has no range";
-    putRange(a.ref, rowFirst, rowLast, colFirst, colLast);
+    api::putRange(a.ref, rowFirst, rowLast, colFirst, colLast);
     return kOk;
   });
 }
@@ -198,7 +193,7 @@ FilterColumnHandle xlAutoFilterColumnByIndexW(AutoFilterHandle h, int index) {
 int xlAutoFilterGetSortRangeW(AutoFilterHandle h, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return api::run(h, [&](AutoFilter& a) -> Status {
     if (!a.hasSort) return "the auto filter is not sorted";
-    putRange(a.sortRange, rowFirst, rowLast, colFirst, colLast);
+    api::putRange(a.sortRange, rowFirst, rowLast, colFirst, colLast);
     return kOk;
   });
 }

@@ -1,6 +1,8 @@
 // Creation and the workbook functions of the C interface.
 #include <libxl.h>
 
+#include <cstring>
+
 #include "api/load_save.h"
 #include "api/support.h"
 #include "model/date.h"
@@ -363,7 +365,7 @@ int xlBookBiffVersionW(BookHandle h) {
 int xlBookSetLocaleW(BookHandle h, const char* locale) {
   return api::run(h, [&](Book& b) -> Status {
     if (!locale) return "no locale given (null)";
-    std::string_view text(locale);
+    const std::string_view text(locale, ::strnlen(locale, kMaxLocaleLength + 1));
     if (text.size() > kMaxLocaleLength) return "locale name is too long";
     for (char c : text)
       if (c < 0x20 || c > 0x7e) return "locale name must be ASCII";

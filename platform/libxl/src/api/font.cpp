@@ -34,19 +34,19 @@ void xlFontSetSizeW(FontHandle h, int size) {
 
 int xlFontItalicW(FontHandle h) { return getInt(h, [](const Font& f) { return api::boolResult(f.italic); }); }
 void xlFontSetItalicW(FontHandle h, int italic) {
-  set(h, [&](Font& f) { return f.italic = api::flag(italic), kOk; });
+  set(h, [&](Font& f) { return api::assign(f.italic, api::flag(italic)); });
 }
 
 int xlFontStrikeOutW(FontHandle h) { return getInt(h, [](const Font& f) { return api::boolResult(f.strikeOut); }); }
 void xlFontSetStrikeOutW(FontHandle h, int strikeOut) {
-  set(h, [&](Font& f) { return f.strikeOut = api::flag(strikeOut), kOk; });
+  set(h, [&](Font& f) { return api::assign(f.strikeOut, api::flag(strikeOut)); });
 }
 
 int xlFontColorW(FontHandle h) { return getInt(h, [](const Font& f) { return f.color; }); }
 void xlFontSetColorW(FontHandle h, int color) {
   set(h, [&](Font& f) -> Status {
     if (Status s = api::checkColor(color)) return s;
-    return f.color = color, kOk;
+    return api::assign(f.color, color);
   });
 }
 
@@ -62,7 +62,7 @@ int xlFontScriptW(FontHandle h) { return getInt(h, [](const Font& f) { return f.
 void xlFontSetScriptW(FontHandle h, int script) {
   set(h, [&](Font& f) -> Status {
     if (script < XL_SCRIPT_NORMAL || script > XL_SCRIPT_SUB) return "unknown script";
-    return f.script = script, kOk;
+    return api::assign(f.script, script);
   });
 }
 
@@ -72,7 +72,7 @@ void xlFontSetUnderlineW(FontHandle h, int underline) {
     switch (underline) {
       case XL_UNDERLINE_NONE: case XL_UNDERLINE_SINGLE: case XL_UNDERLINE_DOUBLE:
       case XL_UNDERLINE_SINGLEACC: case XL_UNDERLINE_DOUBLEACC:
-        return f.underline = underline, kOk;
+        return api::assign(f.underline, underline);
       default:
         return "unknown underline";
     }

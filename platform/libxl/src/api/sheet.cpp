@@ -134,11 +134,6 @@ int getSpan(SheetHandle h, const std::optional<Span> PageSetup::*member, Slot* f
   });
 }
 
-void putRange(const Range& r, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-  api::put(rowFirst, r.rowFirst), api::put(rowLast, r.rowLast);
-  api::put(colFirst, r.colFirst), api::put(colLast, r.colLast);
-}
-
 // ---- names ----
 
 // The scope a caller names: -1 the workbook, 0.. a sheet of the workbook.
@@ -476,39 +471,35 @@ int xlSheetGroupColsW(SheetHandle h, int colFirst, int colLast, int collapsed) {
 
 int xlSheetGroupSummaryBelowW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.summaryBelow); }); }
 void xlSheetSetGroupSummaryBelowW(SheetHandle h, int below) {
-  set(h, [&](Sheet& s) { return s.summaryBelow = api::flag(below), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.summaryBelow, api::flag(below)); });
 }
 int xlSheetGroupSummaryRightW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.summaryRight); }); }
 void xlSheetSetGroupSummaryRightW(SheetHandle h, int right) {
-  set(h, [&](Sheet& s) { return s.summaryRight = api::flag(right), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.summaryRight, api::flag(right)); });
 }
+
+namespace {
+// Inserting or removing the lines first..last of one axis.
+int shiftLines(SheetHandle h, int first, int last, bool rows, Status (Sheet::*op)(int, int)) {
+  return api::run(h, [&](Sheet& s) -> Status {
+    const Book& b = bookOf(s);
+    if (Status st = rows ? api::checkRowSpan(b, first, last) : api::checkColSpan(b, first, last)) return st;
+    return (s.*op)(first, last);
+  });
+}
+}  // namespace
 
 int xlSheetInsertRowW(SheetHandle h, int rowFirst, int rowLast) {
-  return api::run(h, [&](Sheet& s) -> Status {
-    if (Status st = api::checkRowSpan(bookOf(s), rowFirst, rowLast)) return st;
-    return s.insertRows(rowFirst, rowLast);
-  });
+  return shiftLines(h, rowFirst, rowLast, true, &Sheet::insertRows);
 }
-
 int xlSheetRemoveRowW(SheetHandle h, int rowFirst, int rowLast) {
-  return api::run(h, [&](Sheet& s) -> Status {
-    if (Status st = api::checkRowSpan(bookOf(s), rowFirst, rowLast)) return st;
-    return s.removeRows(rowFirst, rowLast);
-  });
+  return shiftLines(h, rowFirst, rowLast, true, &Sheet::removeRows);
 }
-
 int xlSheetInsertColW(SheetHandle h, int colFirst, int colLast) {
-  return api::run(h, [&](Sheet& s) -> Status {
-    if (Status st = api::checkColSpan(bookOf(s), colFirst, colLast)) return st;
-    return s.insertCols(colFirst, colLast);
-  });
+  return shiftLines(h, colFirst, colLast, false, &Sheet::insertCols);
 }
-
 int xlSheetRemoveColW(SheetHandle h, int colFirst, int colLast) {
-  return api::run(h, [&](Sheet& s) -> Status {
-    if (Status st = api::checkColSpan(bookOf(s), colFirst, colLast)) return st;
-    return s.removeCols(colFirst, colLast);
-  });
+  return shiftLines(h, colFirst, colLast, false, &Sheet::removeCols);
 }
 
 // ---- merges ----
@@ -518,7 +509,7 @@ int xlSheetGetMergeW(SheetHandle h, int row, int col, int* rowFirst, int* rowLas
     if (Status st = s.checkCell(row, col)) return st;
     const Range* r = s.findMerge(row, col);
     if (!r) return "no merged range at this cell";
-    putRange(*r, rowFirst, rowLast, colFirst, colLast);
+    api::putRange(*r, rowFirst, rowLast, colFirst, colLast);
     return kOk;
   });
 }
@@ -545,7 +536,7 @@ int xlSheetMergeSizeW(SheetHandle h) {
 int xlSheetMergeW(SheetHandle h, int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return api::run(h, [&](Sheet& s) -> Status {
     if (Status st = api::checkIndex(index, static_cast<int>(s.merges.size()))) return st;
-    putRange(s.merges[static_cast<std::size_t>(index)], rowFirst, rowLast, colFirst, colLast);
+    api::putRange(s.merges[static_cast<std::size_t>(index)], rowFirst, rowLast, colFirst, colLast);
     return kOk;
   });
 }
@@ -630,31 +621,31 @@ void xlSheetSetTopLeftViewW(SheetHandle h, int row, int col) {
 
 int xlSheetDisplayGridlinesW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.view.gridlines); }); }
 void xlSheetSetDisplayGridlinesW(SheetHandle h, int show) {
-  set(h, [&](Sheet& s) { return s.view.gridlines = api::flag(show), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.view.gridlines, api::flag(show)); });
 }
 int xlSheetPrintGridlinesW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.page.printGridlines); }); }
 void xlSheetSetPrintGridlinesW(SheetHandle h, int print) {
-  set(h, [&](Sheet& s) { return s.page.printGridlines = api::flag(print), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.page.printGridlines, api::flag(print)); });
 }
 
 int xlSheetZoomW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return s.view.zoom; }); }
 void xlSheetSetZoomW(SheetHandle h, int zoom) {
   set(h, [&](Sheet& s) -> Status {
     if (Status st = checkZoom(zoom)) return st;
-    return s.view.zoom = zoom, kOk;
+    return api::assign(s.view.zoom, zoom);
   });
 }
 int xlSheetPrintZoomW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return s.page.printZoom; }); }
 void xlSheetSetPrintZoomW(SheetHandle h, int zoom) {
   set(h, [&](Sheet& s) -> Status {
     if (Status st = checkZoom(zoom)) return st;
-    return s.page.printZoom = zoom, kOk;
+    return api::assign(s.page.printZoom, zoom);
   });
 }
 
 int xlSheetRightToLeftW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.view.rightToLeft); }); }
 void xlSheetSetRightToLeftW(SheetHandle h, int rightToLeft) {
-  set(h, [&](Sheet& s) { return s.view.rightToLeft = api::flag(rightToLeft), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.view.rightToLeft, api::flag(rightToLeft)); });
 }
 
 // ---- page setup ----
@@ -679,14 +670,14 @@ void xlSheetSetPrintFitW(SheetHandle h, int wPages, int hPages) {
 
 int xlSheetLandscapeW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.page.landscape); }); }
 void xlSheetSetLandscapeW(SheetHandle h, int landscape) {
-  set(h, [&](Sheet& s) { return s.page.landscape = api::flag(landscape), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.page.landscape, api::flag(landscape)); });
 }
 
 int xlSheetPaperW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return s.page.paper; }); }
 void xlSheetSetPaperW(SheetHandle h, int paper) {
   set(h, [&](Sheet& s) -> Status {
     if (paper < 0 || paper > kMaxPaper) return "paper code out of range";
-    return s.page.paper = paper, kOk;
+    return api::assign(s.page.paper, paper);
   });
 }
 
@@ -716,11 +707,11 @@ double xlSheetFooterMarginW(SheetHandle h) {
 
 int xlSheetHCenterW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.page.hCenter); }); }
 void xlSheetSetHCenterW(SheetHandle h, int hCenter) {
-  set(h, [&](Sheet& s) { return s.page.hCenter = api::flag(hCenter), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.page.hCenter, api::flag(hCenter)); });
 }
 int xlSheetVCenterW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.page.vCenter); }); }
 void xlSheetSetVCenterW(SheetHandle h, int vCenter) {
-  set(h, [&](Sheet& s) { return s.page.vCenter = api::flag(vCenter), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.page.vCenter, api::flag(vCenter)); });
 }
 
 namespace {
@@ -730,7 +721,7 @@ double getMargin(SheetHandle h, double PageSetup::*m) {
 void setMargin(SheetHandle h, double PageSetup::*m, double margin) {
   set(h, [&](Sheet& s) -> Status {
     if (Status st = checkMargin(margin)) return st;
-    return s.page.*m = margin, kOk;
+    return api::assign(s.page.*m, margin);
   });
 }
 }  // namespace
@@ -746,7 +737,7 @@ void xlSheetSetMarginBottomW(SheetHandle h, double margin) { setMargin(h, &PageS
 
 int xlSheetPrintRowColW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.page.printHeadings); }); }
 void xlSheetSetPrintRowColW(SheetHandle h, int print) {
-  set(h, [&](Sheet& s) { return s.page.printHeadings = api::flag(print), kOk; });
+  set(h, [&](Sheet& s) { return api::assign(s.page.printHeadings, api::flag(print)); });
 }
 
 void xlSheetSetPrintRepeatRowsW(SheetHandle h, int rowFirst, int rowLast) {
@@ -791,7 +782,7 @@ void xlSheetSetPrintAreaW(SheetHandle h, int rowFirst, int rowLast, int colFirst
 
 int xlSheetPrintAreaW(SheetHandle h, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return api::get(h, 0, [&](Sheet& s) {
-    if (s.page.printArea) putRange(*s.page.printArea, rowFirst, rowLast, colFirst, colLast);
+    if (s.page.printArea) api::putRange(*s.page.printArea, rowFirst, rowLast, colFirst, colLast);
     return api::boolResult(s.page.printArea.has_value());
   });
 }
@@ -826,7 +817,7 @@ int xlSheetGetNamedRangeW(SheetHandle h, const char32_t* name, int* rowFirst, in
     const DefinedName* found = findName(s, text, scopeId, status);
     if (!found) return status;
     if (!found->target) return "the name does not refer to a cell range";
-    putRange(found->range, rowFirst, rowLast, colFirst, colLast);
+    api::putRange(found->range, rowFirst, rowLast, colFirst, colLast);
     api::put(hidden, api::boolResult(found->hidden));
     return kOk;
   });
@@ -871,7 +862,7 @@ const char32_t* xlSheetNamedRangeW(SheetHandle h, int index, int* rowFirst, int*
     const std::vector<DefinedName*> names = s.book().namesOf(s);
     if (Status st = api::checkIndex(index, static_cast<int>(names.size()))) return refuse(st);
     const DefinedName& n = *names[static_cast<std::size_t>(index)];
-    if (n.target) putRange(n.range, rowFirst, rowLast, colFirst, colLast);
+    if (n.target) api::putRange(n.range, rowFirst, rowLast, colFirst, colLast);
     api::put(scopeId, n.scope ? s.book().sheetIndex(n.scope) : XL_SCOPE_WORKBOOK);
     api::put(hidden, api::boolResult(n.hidden));
     return n.name.c_str();
@@ -935,7 +926,7 @@ int xlSheetSetHiddenW(SheetHandle h, int state) {
 void xlSheetSetTabColorW(SheetHandle h, int color) {
   set(h, [&](Sheet& s) -> Status {
     if (Status st = api::checkColor(color)) return st;
-    return s.tabColor = color, kOk;
+    return api::assign(s.tabColor, color);
   });
 }
 
@@ -943,7 +934,7 @@ void xlSheetSetTabRgbColorW(SheetHandle h, int red, int green, int blue) {
   set(h, [&](Sheet& s) -> Status {
     for (int c : {red, green, blue})
       if (c < 0 || c > 255) return "colour component out of range (0..255)";
-    return s.tabColor = packRgb(red, green, blue), kOk;
+    return api::assign(s.tabColor, packRgb(red, green, blue));
   });
 }
 
@@ -983,7 +974,7 @@ const char32_t* xlSheetHyperlinkW(SheetHandle h, int index, int* rowFirst, int* 
   return api::get(h, static_cast<const char32_t*>(nullptr), [&](Sheet& s) -> Answer<const char32_t*> {
     if (Status st = api::checkIndex(index, static_cast<int>(s.hyperlinks.size()))) return refuse(st);
     const Hyperlink& link = s.hyperlinks[static_cast<std::size_t>(index)];
-    putRange(link.range, rowFirst, rowLast, colFirst, colLast);
+    api::putRange(link.range, rowFirst, rowLast, colFirst, colLast);
     return link.target.c_str();
   });
 }
@@ -1014,7 +1005,7 @@ const char32_t* xlSheetTableW(SheetHandle h, int index, int* rowFirst, int* rowL
   return api::get(h, static_cast<const char32_t*>(nullptr), [&](Sheet& s) -> Answer<const char32_t*> {
     if (Status st = api::checkIndex(index, static_cast<int>(s.tables.size()))) return refuse(st);
     const Table& t = s.tables[static_cast<std::size_t>(index)];
-    putRange(t.range, rowFirst, rowLast, colFirst, colLast);
+    api::putRange(t.range, rowFirst, rowLast, colFirst, colLast);
     api::put(headerRowCount, t.headerRowCount), api::put(totalsRowCount, t.totalsRowCount);
     return t.name.c_str();
   });

@@ -87,16 +87,6 @@ struct Answer {
   Status reason = kOk;
 };
 
-// Records the outcome; "ok" is not written again when it is already there
-// (every successful call sets it, cell writes included).
-inline bool report(Book& book, Status s) {
-  if (s == kOk) {
-    const char* m = book.message();
-    if (m[0] == 'o' && m[1] == 'k' && m[2] == 0) return true;
-  }
-  return book.report(s);
-}
-
 // The thrown-exception path of every entry point, out of line and cold.
 [[gnu::cold]] void reportException(Book& book) noexcept;
 
@@ -108,7 +98,7 @@ int run(Handle* handle, F&& body) noexcept {
   Book& book = ownerOf(*object);
   if (Status s = usable(*object)) return book.report(s), 0;
   try {
-    return report(book, body(*object)) ? 1 : 0;
+    return book.report(body(*object)) ? 1 : 0;
   } catch (...) {
     reportException(book);
     return 0;
@@ -124,7 +114,7 @@ R get(Handle* handle, R failure, F&& body) noexcept {
   if (Status s = usable(*object)) return book.report(s), failure;
   try {
     Answer<R> answer = body(*object);
-    return report(book, answer.reason) ? answer.value : failure;
+    return book.report(answer.reason) ? answer.value : failure;
   } catch (...) {
     reportException(book);
     return failure;
@@ -154,6 +144,18 @@ void reportDetail(Book& book, std::string_view text);
 template <class T, class V>
 inline void put(T* slot, V value) {
   if (slot) *slot = static_cast<T>(value);
+}
+
+// Stores a setting and reports success, for one-line setters.
+template <class T, class V>
+inline Status assign(T& field, V value) {
+  field = static_cast<T>(value);
+  return kOk;
+}
+
+// A range into the four slots, in the library's order.
+inline void putRange(const Range& r, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+  put(rowFirst, r.rowFirst), put(rowLast, r.rowLast), put(colFirst, r.colFirst), put(colLast, r.colLast);
 }
 
 // ---- arguments ----------------------------------------------------------------

@@ -136,6 +136,14 @@ Font* Book::addFont(const Font* init) {
   return fonts_.back().get();
 }
 
+Font* Book::fontFor(const Font* font) {
+  if (font == nullptr) return nullptr;
+  if (&font->book() == this) return const_cast<Font*>(font);
+  for (const auto& mine : fonts_)
+    if (mine->data() == font->data()) return mine.get();
+  return addFont(font);
+}
+
 Font* Book::fontAt(int index) {
   if (index < 0 || index >= limits_.maxFonts) return nullptr;
   while (fontCount() <= index) addFont(nullptr);
@@ -155,15 +163,7 @@ Format* Book::addFormat(const Format* init) {
     f->data() = init->data();
     if (&init->book() != this) {
       // Bring the font and a custom number format over from the other book.
-      if (init->font != nullptr) {
-        Font* same = nullptr;
-        for (const auto& mine : fonts_)
-          if (mine->data() == init->font->data()) {
-            same = mine.get();
-            break;
-          }
-        f->font = same != nullptr ? same : addFont(init->font);
-      }
+      if (init->font != nullptr) f->font = fontFor(init->font);
       if (const std::u32string* code = init->book().numberFormats.custom(init->numFormat)) {
         const int id = numberFormats.add(*code);
         if (id >= 0) f->numFormat = id;

@@ -104,6 +104,9 @@ class Book : public Object {
   // A copy of init (of any book: its font and custom number format are
   // re-created here) or of the defaults; null when full.
   Format* addFormat(const Format* init);
+  // A font of this book for `font` (of any book): itself, an equal font
+  // already here, or a new copy; null when the font table is full.
+  Font* fontFor(const Font* font);
   // For codecs: objects at a given position, filling gaps with defaults.
   Font* fontAt(int index);
 

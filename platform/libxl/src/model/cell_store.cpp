@@ -97,23 +97,38 @@ Cell* CellStore::find(int row, int col) {
   const std::uint64_t key = keyOf(row, col);
   if (key > lastKey_) return nullptr;
   if (hintBlock_ != kNoHint) {
+    // The same cell, the next one, or a key between them (a missing cell
+    // during a row-major walk) need no search.
     auto& cells = blocks_[hintBlock_].cells;
-    if (hintPos_ < cells.size() && cells[hintPos_].key() == key) return &cells[hintPos_];
-    if (hintPos_ + 1 < cells.size() && cells[hintPos_ + 1].key() == key) return &cells[++hintPos_];
-    if (hintPos_ + 1 == cells.size() && hintBlock_ + 1 < blocks_.size() &&
-        blocks_[hintBlock_ + 1].cells.front().key() == key) {
-      hintPos_ = 0;
-      return &blocks_[++hintBlock_].cells.front();
+    const std::uint64_t here = cells[hintPos_].key();
+    if (here == key) return &cells[hintPos_];
+    if (here < key) {
+      Cell* next = nullptr;
+      if (hintPos_ + 1 < cells.size()) next = &cells[hintPos_ + 1];
+      else if (hintBlock_ + 1 < blocks_.size()) next = &blocks_[hintBlock_ + 1].cells.front();
+      if (next != nullptr && next->key() >= key) {
+        if (next->key() > key) return nullptr;
+        if (hintPos_ + 1 < cells.size()) ++hintPos_;
+        else hintPos_ = 0, ++hintBlock_;
+        return next;
+      }
     }
   }
   const std::size_t bi = lowerBlock(key);
   if (bi == blocks_.size()) return nullptr;
   auto& cells = blocks_[bi].cells;
   auto it = std::lower_bound(cells.begin(), cells.end(), key, keyLess);
-  if (it == cells.end() || it->key() != key) return nullptr;
-  hintBlock_ = bi;
-  hintPos_ = static_cast<std::size_t>(it - cells.begin());
-  return &*it;
+  const bool found = it != cells.end() && it->key() == key;
+  // On a miss remember the cell before the key, so that the next missing
+  // cells of the walk are answered by the hint.
+  if (found || it != cells.begin()) {
+    hintBlock_ = bi;
+    hintPos_ = static_cast<std::size_t>(it - cells.begin()) - (found ? 0 : 1);
+  } else if (bi > 0) {
+    hintBlock_ = bi - 1;
+    hintPos_ = blocks_[bi - 1].cells.size() - 1;
+  }
+  return found ? &*it : nullptr;
 }
 
 void CellStore::noteColumn(int col) {

@@ -39,6 +39,11 @@ struct Formula {
   double number = 0;      // Number
   int code = 0;           // Boolean (0/1) or Error (XLErrorType)
   std::u32string text;    // String
+  // Part of an array formula over arrayRange. Files hold its text once, in
+  // the range's top-left cell; the model gives every cell of the range the
+  // text and the flag, so that a save writes the array back as one.
+  bool inArray = false;
+  Range arrayRange{};
 };
 
 struct Cell {

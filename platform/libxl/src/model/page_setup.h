@@ -35,6 +35,7 @@ struct PageSetup {
   int copies = 1;
   bool blackAndWhite = false;
   bool draft = false;
+  int horizontalDpi = 0, verticalDpi = 0;  // printer resolution; 0 = not given
 
   // Sets or removes a break; false for a break that was already so.
   static bool setBreak(std::vector<int>& breaks, int line, bool on);

@@ -50,6 +50,8 @@ Status Sheet::formatIndex(const Format* format, std::uint16_t& index) const {
     return kOk;
   }
   if (&format->book() != book_) return "the format belongs to another workbook";
+  // A format from before a load into this book is no longer one of its formats.
+  if (book_->format(format->index()) != format) return "the format is no longer part of the workbook";
   index = static_cast<std::uint16_t>(format->index());
   return kOk;
 }

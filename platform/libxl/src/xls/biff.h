@@ -187,7 +187,7 @@ class Bytes {
     return buf.data() + old;
   }
   void append(const void* p, std::size_t n) {
-    if (n == 0) return;
+    if (n == 0) return;  // an empty span may carry a null pointer
     const std::size_t old = buf.size();
     buf.resize(old + n);
     std::memcpy(buf.data() + old, p, n);

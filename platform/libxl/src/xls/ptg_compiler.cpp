@@ -372,6 +372,26 @@ class Lexer {
       afterPrefix(l, prefix);
       return;
     }
+    if (at(0) == U':' && at(1) == U'\'') {
+      // Sheet1:'Sheet 2'!A1, a range whose last sheet alone is quoted.
+      const std::size_t save = pos_;
+      pos_ += 2;
+      std::u32string w2;
+      while (pos_ < s_.size() && !(s_[pos_] == U'\'' && at(1) != U'\'')) {
+        if (s_[pos_] == U'\'') ++pos_;
+        w2.push_back(s_[pos_++]);
+      }
+      if (pos_ < s_.size() && at(1) == U'!' && !w2.empty()) {
+        pos_ += 2;
+        RefInfo prefix;
+        prefix.hasSheet = true;
+        prefix.sheet1 = w;
+        prefix.sheet2 = w2;
+        afterPrefix(l, prefix);
+        return;
+      }
+      pos_ = save;
+    }
     if (at(0) == U':') {
       const std::size_t save = pos_;
       ++pos_;

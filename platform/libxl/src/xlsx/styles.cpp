@@ -187,8 +187,9 @@ int StylesWriter::fontId(const FontData& f) {
   w.attr("val", f.size);
   w.end("sz");
   if (f.color == kColorAuto) {
-    // What Excel writes for the automatic text colour; read back as automatic.
-    w.raw("<color theme=\"1\"/>");
+    // What Excel writes for the automatic text colour of theme fonts; read
+    // back as automatic. Other fonts say nothing.
+    if (!f.scheme.empty()) w.raw("<color theme=\"1\"/>");
   } else {
     writeColor(w, "color", f.color);
   }
@@ -219,10 +220,9 @@ int StylesWriter::fillId(const FormatData& f) {
   w.start("fill");
   w.start("patternFill");
   w.attr("patternType", nameOf(kFillPatterns, f.fillPattern, "none"));
-  if (f.fillPattern != 0) {
-    writeColor(w, "fgColor", f.patternForegroundColor);
-    writeColor(w, "bgColor", f.patternBackgroundColor);
-  }
+  // Default colours are left out, as Excel does.
+  if (f.fillPattern != 0 && f.patternForegroundColor != kColorDefaultForeground) writeColor(w, "fgColor", f.patternForegroundColor);
+  if (f.fillPattern != 0 && f.patternBackgroundColor != kColorDefaultBackground) writeColor(w, "bgColor", f.patternBackgroundColor);
   w.end("patternFill");
   w.end("fill");
   return intern(fills_, fillIndex_, w.take());
@@ -328,8 +328,11 @@ std::string StylesWriter::xml() const {
   w.raw("<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>");
   list("cellXfs", xfs_);
   w.raw("<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>");
-  w.raw("<dxfs count=\"0\"/><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
-        "defaultPivotStyle=\"PivotStyleLight16\"/>");
+  // Differential formats only tables of loaded files refer to: kept as they were read.
+  auto dxfs = book_.extras.find(std::string(kDxfsExtra));
+  if (dxfs != book_.extras.end() && !dxfs->second.empty()) w.raw(std::string(dxfs->second.begin(), dxfs->second.end()));
+  else w.raw("<dxfs count=\"0\"/>");
+  w.raw("<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>");
   if (!book_.palette.isDefault()) {
     w.start("colors");
     w.start("indexedColors");
@@ -541,7 +544,17 @@ class StylesHandler : public XmlHandler {
 
 bool readStyles(ZipReader& zip, const std::string& part, Book& book, const ThemeColors& theme, std::string& error) {
   StylesHandler h(book, theme);
-  if (!parseXml(zip, part, h, error)) return false;
+  std::string xml;
+  if (!zip.readAll(part, xml, error) || !parseXml(xml, part, h, error)) return false;
+  // Tables refer to differential formats by index: they are kept for writing back.
+  // Only an unprefixed element can be copied into the styles this library writes.
+  if (auto begin = xml.find("<dxfs"); begin != std::string::npos && xml.compare(begin, 12, "<dxfs count=") == 0) {
+    auto end = xml.find("</dxfs>", begin);
+    if (end != std::string::npos) {
+      end += 7;
+      book.extras[std::string(kDxfsExtra)] = std::vector<std::uint8_t>(xml.begin() + std::ptrdiff_t(begin), xml.begin() + std::ptrdiff_t(end));
+    }
+  }
   if (h.indexed.size() >= std::size_t(kPaletteFirst + kPaletteSize)) {
     for (int i = kPaletteFirst; i < kPaletteFirst + kPaletteSize; ++i) book.palette.setEntry(i, h.indexed[std::size_t(i)]);
   }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ int readColor(const XmlAttrs& a, const ThemeColors& theme, int fallback);
 
 // Writes a colour element (<color rgb=.../>) for a colour value; nothing for "none".
 void writeColor(XmlWriter& w, const char* tag, int color);
+
+// Key in Book::extras of the <dxfs> element of a loaded file.
+inline constexpr std::string_view kDxfsExtra = "xl/styles.xml:dxfs";
 
 // Builds cellXfs from the book's formats, sharing equal fonts, fills, borders
 // and cell formats.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "model/book.h"
@@ -332,6 +333,9 @@ class WorksheetHandler : public XmlHandler {
       }
     }
     if (r < 0) r = row_ + 1;
+    // Arrays that ended above this row have no more cells to give their text to.
+    if (!arrays_.empty())
+      std::erase_if(arrays_, [&](const auto& a) { return a.first.rowLast < r; });
     if (r >= maxRows_) return fail("row " + std::to_string(r + 1) + " is outside the sheet");
     row_ = int(r);
     col_ = -1;
@@ -394,11 +398,19 @@ class WorksheetHandler : public XmlHandler {
     }
   }
 
+  const Range* arrayOf(int row, int col) const {
+    for (auto& [r, text] : arrays_) {
+      if (r.contains(row, col)) return &r;
+    }
+    return nullptr;
+  }
+
   bool wanted(int row) const { return ctx_.loadCells && row >= ctx_.firstRow && (ctx_.lastRow < 0 || row <= ctx_.lastRow); }
 
   void endCell() {
     inCell_ = false;
     int row = cellRow_, col = cellCol_;
+    std::optional<Range> masterArray;
     // Shared and array formulas: the master gives the text, the others take it moved.
     if (hasFormula_) {
       if (sharedIndex_ >= 0) {
@@ -410,7 +422,11 @@ class WorksheetHandler : public XmlHandler {
       }
       if (!arrayRef_.empty()) {
         Range r;
-        if (parseRangeRef(arrayRef_, r) && (r.rowLast > r.rowFirst || r.colLast > r.colFirst)) arrays_.push_back({r, formula_});
+        if (parseRangeRef(arrayRef_, r) && r.contains(row, col)) {
+          masterArray = r;
+          // Only arrays of more than one cell have other cells to come.
+          if (r.rowLast > r.rowFirst || r.colLast > r.colFirst) arrays_.push_back({r, formula_});
+        }
       }
     } else if (!arrays_.empty()) {
       for (auto& [r, text] : arrays_) {
@@ -426,6 +442,11 @@ class WorksheetHandler : public XmlHandler {
     if (hasFormula_ && !formula_.empty()) {
       Formula f;
       f.expr = u32(decodeEscapes(formula_));
+      if (masterArray) {
+        f.inArray = true, f.arrayRange = *masterArray;
+      } else if (const Range* array = arrayOf(row, col)) {
+        f.inArray = true, f.arrayRange = *array;
+      }
       if (hasValue_) {
         switch (type_) {
           case 'b': f.cached = CachedKind::Boolean; f.code = value_ == "1" || value_ == "TRUE" || value_ == "true"; break;
@@ -680,6 +701,8 @@ class WorksheetHandler : public XmlHandler {
       p.copies = int(std::clamp<long long>(a.integer("copies", 1), 1, 32767));
       p.blackAndWhite = a.flag("blackAndWhite");
       p.draft = a.flag("draft");
+      p.horizontalDpi = int(std::clamp<long long>(a.integer("horizontalDpi", 0), 0, 100000));
+      p.verticalDpi = int(std::clamp<long long>(a.integer("verticalDpi", 0), 0, 100000));
     } else if (name == "oddHeader") {
       collectInto(header_);
     } else if (name == "oddFooter") {

@@ -26,16 +26,27 @@ const std::string kCt(kContentTypeBase);
 std::string u8(const std::u32string& s) { return toUtf8(s); }
 
 // Shared strings in order of first use; strings of the book no cell uses are dropped.
+// The strings cells use, in the order the workbook created them (as Excel
+// orders its table); strings no cell uses any more are dropped.
 class StringTable {
  public:
-  explicit StringTable(const Book& book) : book_(book), remap_(book.strings.size(), -1) {}
+  explicit StringTable(const Book& book) : book_(book), remap_(book.strings.size(), -1) {
+    for (int i = 0; i < book.sheetCount(); ++i) {
+      book.sheet(i)->cells.forEach([&](const Cell& c) {
+        if (c.type() == CellKind::String && c.index < remap_.size()) remap_[c.index] = 0;
+      });
+    }
+    for (std::uint32_t i = 0; i < remap_.size(); ++i) {
+      if (remap_[i] == 0) {
+        remap_[i] = std::int32_t(order_.size());
+        order_.push_back(i);
+      } else {
+        remap_[i] = -1;
+      }
+    }
+  }
   std::uint32_t use(std::uint32_t index) {
     ++count_;
-    if (index >= remap_.size()) remap_.resize(index + 1, -1);
-    if (remap_[index] < 0) {
-      remap_[index] = std::int32_t(order_.size());
-      order_.push_back(index);
-    }
     return std::uint32_t(remap_[index]);
   }
   bool empty() const { return order_.empty(); }
@@ -101,7 +112,7 @@ char* put(char* p, const char (&lit)[N]) {
 char* putNumber(char* p, double v) {
   if (v == double((long long)v) && v > -1e15 && v < 1e15) return std::to_chars(p, p + 24, (long long)v).ptr;
   if (!(v == v) || v - v != 0) return put(p, "0");
-  return std::to_chars(p, p + 32, v).ptr;
+  return writeDouble(p, v);
 }
 
 struct SheetParts {
@@ -130,12 +141,33 @@ struct Package {
 // ---------------------------------------------------------------------------
 // sheet data
 
-void writeRowStart(std::string& buf, int row, const RowInfo* info, const Package& pkg) {
+// Excel's "spans": the first and last used column of each block of 16 rows.
+std::vector<std::pair<int, int>> rowSpans(const Sheet& sheet) {
+  std::vector<std::pair<int, int>> spans;
+  sheet.cells.forEach([&](const Cell& c) {
+    std::size_t block = c.row / 16;
+    if (spans.size() <= block) spans.resize(block + 1, {1 << 20, -1});
+    auto& s = spans[block];
+    s.first = std::min<int>(s.first, c.col);
+    s.second = std::max<int>(s.second, c.col);
+  });
+  return spans;
+}
+
+void writeRowStart(std::string& buf, int row, const RowInfo* info, const Package& pkg,
+                   const std::vector<std::pair<int, int>>& spans) {
   CellBuffer cb(buf);
-  char* p = cb.reserve(160);
+  char* p = cb.reserve(192);
   p = put(p, "<row r=\"");
   p = std::to_chars(p, p + 12, row + 1).ptr;
   *p++ = '"';
+  if (std::size_t block = std::size_t(row) / 16; block < spans.size() && spans[block].second >= 0) {
+    p = put(p, " spans=\"");
+    p = std::to_chars(p, p + 12, spans[block].first + 1).ptr;
+    *p++ = ':';
+    p = std::to_chars(p, p + 12, spans[block].second + 1).ptr;
+    *p++ = '"';
+  }
   if (info) {
     if (info->format >= 0 && info->format < pkg.book.formatCount()) {
       p = put(p, " s=\"");
@@ -167,10 +199,11 @@ void writeSheetData(XmlWriter& w, const Sheet& sheet, Package& pkg) {
     return;
   }
   w.raw("<sheetData>");
+  const auto spans = rowSpans(sheet);
   int openRow = -1;
   auto flushInfosBefore = [&](int row) {
     for (; nextInfo != rowInfos.end() && nextInfo->first < row; ++nextInfo) {
-      writeRowStart(buf, nextInfo->first, &nextInfo->second, pkg);
+      writeRowStart(buf, nextInfo->first, &nextInfo->second, pkg, spans);
       buf += "/>";
     }
   };
@@ -186,7 +219,7 @@ void writeSheetData(XmlWriter& w, const Sheet& sheet, Package& pkg) {
       flushInfosBefore(row);
       const RowInfo* info = nullptr;
       if (nextInfo != rowInfos.end() && nextInfo->first == row) info = &(nextInfo++)->second;
-      writeRowStart(buf, row, info, pkg);
+      writeRowStart(buf, row, info, pkg, spans);
       buf += '>';
       openRow = row;
     }
@@ -241,10 +274,26 @@ void writeSheetData(XmlWriter& w, const Sheet& sheet, Package& pkg) {
           case CachedKind::Error: buf += " t=\"e\""; break;
           default: break;
         }
-        buf += "><f>";
-        scratch = toUtf8(f.expr);
-        w.text(scratch);
-        buf += "</f>";
+        bool arrayMaster = f.inArray && f.arrayRange.rowFirst == row && f.arrayRange.colFirst == int(c.col);
+        if (f.inArray && !arrayMaster) {
+          // The other cells of an array hold only their results.
+          if (f.cached == CachedKind::None) {
+            buf += "/>";
+            return;
+          }
+          buf += '>';
+        } else {
+          if (arrayMaster) {
+            buf += "><f t=\"array\" ref=\"";
+            buf += rangeRef(f.arrayRange);
+            buf += "\">";
+          } else {
+            buf += "><f>";
+          }
+          scratch = toUtf8(f.expr);
+          w.text(scratch);
+          buf += "</f>";
+        }
         switch (f.cached) {
           case CachedKind::Number: {
             char num[40];
@@ -264,7 +313,9 @@ void writeSheetData(XmlWriter& w, const Sheet& sheet, Package& pkg) {
             buf += errorText(f.code);
             buf += "</v>";
             break;
-          case CachedKind::None: pkg.uncachedFormulas = true; break;
+          case CachedKind::None:
+            if (!f.inArray) pkg.uncachedFormulas = true;
+            break;
         }
         buf += "</c>";
         return;
@@ -542,7 +593,7 @@ void writePage(XmlWriter& w, const Sheet& s) {
   w.attr("footer", p.footerMargin);
   w.end("pageMargins");
   bool setup = p.landscape || p.paper != 0 || p.printZoom != 100 || p.fitToPage || p.useFirstPageNumber ||
-               p.copies != 1 || p.blackAndWhite || p.draft;
+               p.copies != 1 || p.blackAndWhite || p.draft || p.horizontalDpi > 0 || p.verticalDpi > 0;
   if (setup) {
     w.start("pageSetup");
     if (p.paper > 0) w.attr("paperSize", p.paper);
@@ -555,6 +606,8 @@ void writePage(XmlWriter& w, const Sheet& s) {
     if (p.blackAndWhite) w.attr("blackAndWhite", "1");
     if (p.draft) w.attr("draft", "1");
     if (p.useFirstPageNumber) w.attr("useFirstPageNumber", "1");
+    if (p.horizontalDpi > 0) w.attr("horizontalDpi", p.horizontalDpi);
+    if (p.verticalDpi > 0) w.attr("verticalDpi", p.verticalDpi);
     if (p.copies != 1) w.attr("copies", p.copies);
     w.end("pageSetup");
   }
@@ -587,12 +640,19 @@ void writeIgnoredErrors(XmlWriter& w, const Sheet& s) {
   static constexpr std::pair<int, const char*> kFlags[] = {
       {1, "evalError"}, {2, "emptyCellReference"}, {4, "numberStoredAsText"}, {8, "formulaRange"},
       {16, "formula"},  {32, "twoDigitTextYear"},  {64, "unlockedFormula"},   {128, "listDataValidation"}};
-  w.start("ignoredErrors");
+  // One element per set of flags with all its ranges, as Excel writes them.
+  std::vector<std::pair<int, std::vector<Range>>> groups;
   for (const IgnoredError& e : s.ignoredErrors) {
+    auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == e.flags; });
+    if (it == groups.end()) groups.push_back({e.flags, {e.range}});
+    else it->second.push_back(e.range);
+  }
+  w.start("ignoredErrors");
+  for (auto& [flags, ranges] : groups) {
     w.start("ignoredError");
-    w.attr("sqref", rangeRef(e.range));
+    w.attr("sqref", sqrefOf(ranges));
     for (auto& [bit, name] : kFlags) {
-      if (e.flags & bit) w.attr(name, "1");
+      if (flags & bit) w.attr(name, "1");
     }
     w.end("ignoredError");
   }
@@ -780,6 +840,8 @@ std::string writeWorksheet(const Sheet& s, int index, Package& pkg, SheetParts& 
   w.start("sheetFormatPr");
   if (s.defaultColWidth != 8.43 && s.defaultColWidth > 0) w.attr("defaultColWidth", s.defaultColWidth);
   w.attr("defaultRowHeight", s.defaultRowHeight > 0 ? s.defaultRowHeight : 15.0);
+  // The natural heights of the usual default fonts (Calibri 11, Arial 10) need no flag.
+  if (s.defaultRowHeight > 0 && s.defaultRowHeight != 15.0 && s.defaultRowHeight != 12.75) w.attr("customHeight", "1");
   int maxRowOutline = 0, maxColOutline = 0;
   for (auto& [r, info] : s.rows.all()) maxRowOutline = std::max(maxRowOutline, info.outlineLevel);
   for (auto& c : s.cols.all()) maxColOutline = std::max(maxColOutline, c.outlineLevel);
@@ -814,9 +876,10 @@ std::string writeWorksheet(const Sheet& s, int index, Package& pkg, SheetParts& 
     pkg.add(vml, commentsVml(s));
     pkg.types.addOverride(part, kCt + "spreadsheetml.comments+xml");
     pkg.types.addDefault("vml", kCt + "vmlDrawing");
+    std::string vmlId = parts.rels.add("vmlDrawing", relativeTarget(parts.path, vml));
     parts.rels.add("comments", relativeTarget(parts.path, part));
     w.start("legacyDrawing");
-    w.attr("r:id", parts.rels.add("vmlDrawing", relativeTarget(parts.path, vml)));
+    w.attr("r:id", vmlId);
     w.end("legacyDrawing");
   }
   if (!s.tables.empty()) {
@@ -870,7 +933,17 @@ std::string areaFormula(const std::string& sheet, const Range& r) {
   return quoteSheetName(sheet) + "!" + rangeRef(r, true);
 }
 
-std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets, Relationships& rels) {
+// Excel lists defined names by name without the "_xlnm." prefix, then by
+// the name of the sheet they belong to, ignoring case.
+std::string nameSortKey(std::string_view name, std::string_view scopeSheet) {
+  std::string key;
+  for (char c : name) key += char(std::tolower((unsigned char)c));
+  key += '\x01';
+  for (char c : scopeSheet) key += char(std::tolower((unsigned char)c));
+  return key;
+}
+
+std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets, Relationships& rels, bool recalc) {
   XmlWriter w;
   w.declaration();
   w.start("workbook");
@@ -910,7 +983,7 @@ std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets,
       if (hidden) d.attr("hidden", "1");
       d.text(formula);
       d.end("definedName");
-      names.emplace_back(std::string(n) + "\x01" + std::to_string(i), d.take());
+      names.emplace_back(nameSortKey(n, name), d.take());
     };
     if (const AutoFilter* f = s.existingAutoFilter(); f && f->hasRef) builtin("_FilterDatabase", areaFormula(name, f->ref), true);
     if (s.page.printArea) builtin("Print_Area", areaFormula(name, *s.page.printArea), false);
@@ -940,9 +1013,9 @@ std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets,
     if (target >= 0) d.text(areaFormula(u8(n.target->name()), n.range));
     else d.text(u8(n.formula));
     d.end("definedName");
-    std::string key = u8(n.name);
-    for (char& c : key) c = char(std::tolower((unsigned char)c));
-    names.emplace_back(key + "\x01" + std::to_string(scope), d.take());
+    std::string name = u8(n.name);
+    if (name.rfind("_xlnm.", 0) == 0) name.erase(0, 6);
+    names.emplace_back(nameSortKey(name, scope >= 0 ? u8(n.scope->name()) : std::string()), d.take());
   }
   if (!names.empty()) {
     std::stable_sort(names.begin(), names.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -952,7 +1025,8 @@ std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets,
   }
   w.start("calcPr");
   w.attr("calcId", 124519);
-  w.attr("fullCalcOnLoad", "1");
+  // Formulas saved without a result are computed when the file is opened.
+  if (recalc) w.attr("fullCalcOnLoad", "1");
   w.end("calcPr");
   w.end("workbook");
   return w.take();
@@ -969,7 +1043,7 @@ std::string isoNow() {
 
 std::string coreXml() {
   std::string now = isoNow();
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
          "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
          "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
@@ -1028,7 +1102,7 @@ bool writeXlsx(const Book& book, std::vector<std::uint8_t>& out, std::string& er
     pkg.types.addOverride(parts.path, kCt + "spreadsheetml.worksheet+xml");
   }
   Relationships wbRels;
-  std::string wb = workbookXml(book, sheets, wbRels);
+  std::string wb = workbookXml(book, sheets, wbRels, pkg.uncachedFormulas);
   // Excel lists theme and styles after the sheets, then the string table.
   wbRels.add("theme", "theme/theme1.xml");
   wbRels.add("styles", "styles.xml");

@@ -46,8 +46,22 @@ void XmlWriter::number(double v) {
     return;
   }
   char tmp[32];
-  auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-  buf_.append(tmp, r.ptr);
+  buf_.append(tmp, writeDouble(tmp, v));
+}
+
+char* writeDouble(char* out, double v) {
+  char* end = std::to_chars(out, out + 32, v).ptr;
+  int digits = 0;
+  bool leading = true;
+  for (char* p = out; p < end && *p != 'e'; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (*p == '0' && leading) continue;
+    leading = false;
+    ++digits;
+  }
+  if (digits <= 15) return end;
+  end = std::to_chars(out, out + 32, v, std::chars_format::general, 17).ptr;
+  return end;
 }
 
 void XmlWriter::escape(std::string_view s, bool attribute) {

@@ -14,7 +14,7 @@ class XmlWriter {
  public:
   explicit XmlWriter(std::size_t reserve = 4096) { buf_.reserve(reserve); }
 
-  void declaration() { buf_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"; }
+  void declaration() { buf_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"; }
 
   void start(std::string_view tag) {
     closePending();
@@ -103,6 +103,10 @@ class XmlWriter {
   std::string buf_;
   bool pending_ = false;
 };
+
+// A double as Excel writes it: the shortest text that reads back the same,
+// or all 17 significant digits where that needs more than 15. out needs 32 bytes.
+char* writeDouble(char* out, double v);
 
 // Reverses the _xHHHH_ escapes of text read from a file.
 std::string decodeEscapes(std::string_view s);
