@@ -169,6 +169,7 @@ class Bytes {
   }
   void zeros(std::size_t n) { buf.resize(buf.size() + n, 0); }
   void append(const void* p, std::size_t n) {
+    if (n == 0) return;  // an empty span may have no data pointer at all
     const std::size_t old = buf.size();
     buf.resize(old + n);
     std::memcpy(buf.data() + old, p, n);

@@ -262,6 +262,12 @@ DrawingWriter::DrawingWriter(const Book& book) : book_(book) {
     plan.firstSpid = cluster * kSpidsPerCluster;
     cluster += static_cast<std::uint32_t>((plan.shapes + 1 + kSpidsPerCluster - 1) / kSpidsPerCluster);
   }
+  // Only placed pictures go into the store, in the order of their ids.
+  blipIndex_.assign(pictureUses_.size(), 0);
+  std::uint32_t next = 0;
+  for (std::size_t id = 0; id < pictureUses_.size(); ++id) {
+    if (pictureUses_[id] > 0) blipIndex_[id] = ++next;
+  }
 }
 
 bool DrawingWriter::check(std::string& error) const {
@@ -316,24 +322,19 @@ void DrawingWriter::writeGroup(Buffer& out) const {
   for (int id = 0; id < book_.pictureCount(); ++id) {
     const Picture* p = book_.picture(id);
     BlipKind k;
-    Buffer blip;
-    // Every picture keeps its place in the store, so that a shape's BLIP
-    // index is its picture id + 1; an unused one is an empty entry.
-    const bool used = pictureUses_[static_cast<std::size_t>(id)] > 0 && blipKind(p->type, k);
-    if (used) blip = blipRecord(*p, k);
+    if (blipIndex_[static_cast<std::size_t>(id)] == 0 || !blipKind(p->type, k)) continue;
+    const Buffer blip = blipRecord(*p, k);
     Buffer fbse;
-    fbse.push_back(used ? k.bt : 0);
-    fbse.push_back(used ? k.bt : 0);
-    std::uint8_t uid[16] = {};
-    if (used) std::memcpy(uid, blip.data() + 8, 16);
-    fbse.insert(fbse.end(), uid, uid + 16);
+    fbse.push_back(k.bt);
+    fbse.push_back(k.bt);
+    fbse.insert(fbse.end(), blip.begin() + 8, blip.begin() + 24);  // the BLIP's identifier
     ptg::putU16(fbse, 0xFF);
     ptg::putU32(fbse, static_cast<std::uint32_t>(blip.size()));
-    ptg::putU32(fbse, used ? pictureUses_[static_cast<std::size_t>(id)] : 0);
+    ptg::putU32(fbse, pictureUses_[static_cast<std::size_t>(id)]);
     ptg::putU32(fbse, 0);
     fbse.insert(fbse.end(), {0, 0, 0, 0});
     fbse.insert(fbse.end(), blip.begin(), blip.end());
-    atom(store, 2, used ? k.bt : 0, kFbse, fbse);
+    atom(store, 2, k.bt, kFbse, fbse);
     ++blips;
   }
   if (blips > 0) {
@@ -381,7 +382,7 @@ void DrawingWriter::writeSheet(int sheetIndex, Buffer& out) const {
     if (!book_.picture(p.pictureId)) continue;
     Shape sh;
     finish(sh, kShapePicture,
-           {{kPropLockAspect, 0x00800080}, {kPropBlip | kPropIsBlip, static_cast<std::uint32_t>(p.pictureId + 1)},
+           {{kPropLockAspect, 0x00800080}, {kPropBlip | kPropIsBlip, blipIndex_[static_cast<std::size_t>(p.pictureId)]},
             {kPropNoFillHitTest, 0x00100000}, {kPropGroupBooleans, 0x00080000}},
            p);
     putObjCmo(sh.obj, kObjPicture, ++objId, 0x6011);
