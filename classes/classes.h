@@ -72,8 +72,8 @@ REALproperty OwnerProperty(const char* name, const char* type);
 
 // False, with "FunctionNotFoundException" "<entry> missing" raised, when a
 // binding-table entry is unbound (a library build loaded later lacks it).
+// Handlers test their entries through Bound<...>() of handler.h.
 bool EntryBound(const void* entry, const char* entryName);
-#define XL_ENTRY_BOUND(entry) EntryBound(reinterpret_cast<const void*>(gBinding.entry), #entry)
 
 template <typename Fn>
 void* Handler(Fn* function) {

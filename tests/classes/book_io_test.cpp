@@ -274,3 +274,40 @@ TEST(BookFiles, ReadsWorkbooksWrittenElsewhere) {
 
 }  // namespace
 }  // namespace classes_test
+
+namespace classes_test {
+namespace {
+
+// Older hosts take the shorter class-table layout and build strings and
+// memory blocks by other roads; a workbook saves and loads in memory the same.
+class HostVersions : public testing::TestWithParam<double> {};
+
+TEST_P(HostVersions, MemoryRoundTripAndPropertyMembers) {
+  PluginHost host(AtVersion(GetParam()));
+  Runtime& rt = host.rt;
+  ObjectRef book = host.book(true);
+  rt.call(book, "AddSheet", {"Sheet"});
+  rt.set(book, "IsTemplate", true);
+  EXPECT_TRUE(rt.get(book, "IsTemplate").boolean());
+  EXPECT_EQ(rt.constant("XLBookQKT", "PictureTypeError"), 255);
+
+  Variable asString("string");
+  Variable asBlock("MemoryBlock");
+  ASSERT_TRUE(rt.callDeclared(book, "SaveRaw(byref data as string) as boolean", {asString}).boolean());
+  ASSERT_TRUE(rt.callDeclared(book, "SaveRaw(byref data as MemoryBlock) as boolean", {asBlock}).boolean());
+  ASSERT_FALSE(asString.get().isNil());
+  ASSERT_FALSE(asBlock.get().isNil());
+  EXPECT_EQ(rt.memoryBlockBytes(asBlock.get().object()), asString.get().string().bytes());
+  for (const Value& data : {asString.get(), asBlock.get()}) {
+    ObjectRef loaded = host.book(true);
+    EXPECT_TRUE(rt.call(loaded, "LoadRaw", {data}).boolean()) << host.message(loaded);
+    EXPECT_EQ(rt.call(loaded, "SheetCount").integer(), 1);
+    EXPECT_TRUE(rt.get(loaded, "IsTemplate").boolean());
+  }
+  EXPECT_EQ(Raised(rt), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, HostVersions, testing::Values(2011.0, 2012.0, 2013.0, 2016.5, 2019.0));
+
+}  // namespace
+}  // namespace classes_test

@@ -204,6 +204,7 @@ TEST(Checks, EveryMemberNamesItsMissingEntry) {
       }
     }
     // The entry is tested before the handle.
+    int64_t handle = host.rt.get(book, "Handle").integer();
     host.rt.set(book, "Handle", 0);
     {
       EntryOverride cleared(host, m.entry, nullptr);
@@ -211,6 +212,7 @@ TEST(Checks, EveryMemberNamesItsMissingEntry) {
       call.run(book, m.declaration, m.setter);
       EXPECT_EQ(Raised(host.rt), "FunctionNotFoundException: " + m.entry + " missing") << Name(m);
     }
+    host.rt.set(book, "Handle", handle);
   }
   host.expectAllGivenBack();
 }
@@ -264,9 +266,11 @@ TEST(Checks, NilFolderItemPathIsRefusedAfterTheHandle) {
     Value result = call.run(book, m.declaration, false);
     EXPECT_EQ(Raised(host.rt), "NilObjectException: path is nil") << m.declaration;
     EXPECT_TRUE(call.emptyResult(result)) << m.declaration;
+    int64_t handle = host.rt.get(book, "Handle").integer();
     host.rt.set(book, "Handle", 0);
     call.run(book, m.declaration, false);
     EXPECT_EQ(Raised(host.rt), "NilObjectException: Object not initialized.") << m.declaration;
+    host.rt.set(book, "Handle", handle);
   }
   host.expectAllGivenBack();
 }

@@ -37,7 +37,7 @@ constexpr std::uint32_t kFspGroup = 0x001, kFspPatriarch = 0x004, kFspHaveAnchor
 constexpr std::uint16_t kPropLockAspect = 0x007F, kPropTextId = 0x0080, kPropFitText = 0x00BF,
                         kPropBlip = 0x0104, kPropFillColor = 0x0181, kPropFillBackColor = 0x0183,
                         kPropNoFillHitTest = 0x01BF, kPropShadow = 0x023F, kPropGroupBooleans = 0x03BF;
-constexpr std::uint16_t kPropIsBlip = 0x4000, kPropComplex = 0x8000;
+constexpr std::uint16_t kPropIsBlip = 0x4000;
 
 constexpr std::size_t kSpidsPerCluster = 1024;
 constexpr int kMaxDepth = 16;
