@@ -54,6 +54,23 @@ TEST(XlsxZip, WritesWhatItReadsForEveryLevel) {
   }
 }
 
+TEST(XlsxZip, FirstEntryComesFirstThoughAddedLast) {
+  ZipWriter w(6);
+  ASSERT_TRUE(w.add("b.xml", std::string(5000, 'b')));
+  ASSERT_TRUE(w.add("c.xml", "c"));
+  auto bytes = w.finish("[Content_Types].xml", "<Types/>");
+  EXPECT_EQ(std::string(bytes.begin() + 30, bytes.begin() + 49), "[Content_Types].xml");
+  ZipReader r;
+  std::string error, out;
+  ASSERT_TRUE(r.open(bytes, error)) << error;
+  ASSERT_EQ(r.names().size(), 3u);
+  EXPECT_EQ(r.names()[0], "[Content_Types].xml");
+  for (auto [name, want] : {std::pair<const char*, std::string>{"[Content_Types].xml", "<Types/>"}, {"b.xml", std::string(5000, 'b')}, {"c.xml", "c"}}) {
+    ASSERT_TRUE(r.readAll(name, out, error)) << error;
+    EXPECT_EQ(out, want) << name;
+  }
+}
+
 TEST(XlsxZip, RefusesBombsAndJunk) {
   auto bytes = zipOf({{"bomb.xml", std::string(4 << 20, '\0')}, {"a", "1"}, {"b", "2"}}, 9);
   ZipLimits limits;

@@ -36,6 +36,8 @@ inline void expectSameFormat(const xl::Format* a, const xl::Format* b, const std
   xl::FormatData da = a->data(), db = b->data();
   xl::FontData fa = da.font ? da.font->data() : xl::FontData{};
   xl::FontData fb = db.font ? db.font->data() : xl::FontData{};
+  // A renamed copy of a theme font is no theme font any more (its scheme goes).
+  if (!(fa.scheme == "minor" && fa.name == U"Calibri") && !(fa.scheme == "major" && fa.name == U"Cambria")) fa.scheme.clear();
   EXPECT_TRUE(fa == fb) << where << ": fonts differ (" << xl::toUtf8(fa.name) << " " << fa.size << " / "
                         << xl::toUtf8(fb.name) << " " << fb.size << ")";
   da.font = db.font = nullptr;

@@ -41,6 +41,18 @@ std::string recordName(std::uint16_t type);
 
 inline constexpr std::size_t kMaxRecordData = 8224;
 
+inline void put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+inline std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t get32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
 // Walks a substream record by record. A record followed by CONTINUE records
 // is returned as one, its pieces joined; breaks() tells where each CONTINUE
 // began, which string readers need (the flag byte is repeated there).
@@ -168,6 +180,12 @@ class Bytes {
     append(b, 8);
   }
   void zeros(std::size_t n) { buf.resize(buf.size() + n, 0); }
+  // Room for n bytes at the end, to be filled by the caller (hot paths).
+  std::uint8_t* grow(std::size_t n) {
+    const std::size_t old = buf.size();
+    buf.resize(old + n);
+    return buf.data() + old;
+  }
   void append(const void* p, std::size_t n) {
     if (n == 0) return;  // an empty span may carry a null pointer
     const std::size_t old = buf.size();

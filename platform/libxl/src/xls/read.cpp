@@ -353,8 +353,56 @@ bool Reader::sheet(SheetEntry& entry, int index) {
     }
   };
 
+  // Most records of a sheet are these cells: read them straight from the
+  // record. Anything out of the ordinary goes the checked way below, which
+  // names what is wrong.
+  const std::size_t xfCount = xfFormat_.size();
+  auto format = [&](const std::uint8_t* p) { return static_cast<std::uint16_t>(std::max(xfFormat_[get16(p)], 0)); };
+  auto quickCell = [&](const RecordReader& rec) {
+    const auto d = rec.data();
+    const std::uint8_t* p = d.data();
+    switch (rec.type()) {
+      case kRk:
+      case kNumber:
+      case kLabelSst: {
+        if (d.size() < (rec.type() == kNumber ? 14u : 10u) || get16(p + 2) >= kXlsCols || get16(p + 4) >= xfCount) return false;
+        const int row = get16(p), col = get16(p + 2);
+        if (!wanted(row)) return true;
+        if (rec.type() == kRk) {
+          s.cells.setNumber(row, col, decodeRk(get32(p + 6)), format(p + 4));
+        } else if (rec.type() == kNumber) {
+          double v;
+          std::memcpy(&v, p + 6, 8);
+          s.cells.setNumber(row, col, v, format(p + 4));
+        } else {
+          const std::uint32_t sst = get32(p + 6);
+          if (sst >= strings_.size()) return false;
+          s.cells.setString(row, col, strings_[sst], format(p + 4));
+        }
+        return true;
+      }
+      case kMulRk: {
+        if (d.size() < 6 || (d.size() - 6) % 6 != 0) return false;
+        const std::size_t count = (d.size() - 6) / 6;
+        const int row = get16(p), first = get16(p + 2);
+        if (first + count > static_cast<std::size_t>(kXlsCols)) return false;
+        for (std::size_t k = 0; k < count; ++k)
+          if (get16(p + 4 + 6 * k) >= xfCount) return false;
+        if (!wanted(row)) return true;
+        for (std::size_t k = 0; k < count; ++k)
+          s.cells.setNumber(row, first + static_cast<int>(k), decodeRk(get32(p + 6 + 6 * k)), format(p + 4 + 6 * k));
+        return true;
+      }
+      default: return false;
+    }
+  };
+
   for (;;) {
     if (!r.next(err)) return fail(err.empty() ? "sheet " + toUtf8(entry.name) + " ends without an EOF record" : err);
+    if (depth == 1 && quickCell(r)) {
+      stringRow = -1;
+      continue;
+    }
     Cursor c(r);
     const std::uint16_t type = r.type();
     if (type == kBof) {

@@ -8,6 +8,7 @@
 #include "model/book.h"
 #include "model/text.h"
 #include "xls/biff.h"
+#include "xls/cfb.h"
 #include "xls/drawing.h"
 #include "xls/feat_records.h"
 #include "xls/filter_records.h"
@@ -52,7 +53,7 @@ class Writer {
  public:
   Writer(const Book& book, std::string& error) : book_(book), error_(error), names_(book), drawings_(book) {}
 
-  bool run(std::vector<std::uint8_t>& stream);
+  bool run(std::vector<std::uint8_t>& file);
 
  private:
   // Colours: palette indexes as they are, RGB values to the nearest entry.
@@ -73,7 +74,9 @@ class Writer {
   void font(Bytes& g, const FontData& f);
   // A cell XF for the format, or (styleIndex >= 0) a default style XF.
   void xf(Bytes& g, const FormatData* f, int styleIndex);
-  bool sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_t>& absolute);
+  // The sheet's substream as `head` (BOF, INDEX) and `body` (the rest);
+  // `absolute` lists the INDEX fields that need the substream's position.
+  bool sheet(const Sheet& s, int index, Bytes& head, Bytes& body, std::vector<std::size_t>& absolute);
   bool cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_t>& dbcells);
   void view(const Sheet& s, int index, Bytes& out);
   void pageSetup(const Sheet& s, Bytes& out);
@@ -89,7 +92,8 @@ class Writer {
 void Writer::font(Bytes& g, const FontData& f) {
   const std::size_t at = g.begin(kFont);
   g.u16(static_cast<std::uint32_t>(std::lround(std::clamp(f.size, 1.0, 409.0) * 20)));
-  g.u16((f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0) | (f.outline ? 0x10 : 0) | (f.shadow ? 0x20 : 0) |
+  // Bit 0 is the bold flag of older versions; readers such as xlrd still look at it.
+  g.u16((f.bold() ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0) | (f.outline ? 0x10 : 0) | (f.shadow ? 0x20 : 0) |
         (f.condense ? 0x40 : 0) | (f.extend ? 0x80 : 0));
   g.u16(color(f.color, 0x7FFF));
   g.u16(static_cast<std::uint32_t>(std::clamp(f.weight, 100, 1000)));
@@ -220,17 +224,29 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
     error_ = "sheet " + toUtf8(s.name()) + " has columns beyond the 256 of an XLS sheet";
     return false;
   }
-  // First and last column of each row's cells.
-  std::vector<std::uint16_t> firstCol(static_cast<std::size_t>(rowBound), 0xFFFF), lastCol(static_cast<std::size_t>(rowBound), 0);
+  // The cells in row-major order with where each row starts, in one pass
+  // over the store; and the first and last column of each row.
+  std::vector<const Cell*> all;
+  all.reserve(store.size());
+  std::vector<std::uint32_t> rowBegin(static_cast<std::size_t>(rowBound) + 1, 0);
   store.forEach([&](const Cell& c) {
-    auto& f = firstCol[c.row];
-    if (f == 0xFFFF) f = c.col;
-    lastCol[c.row] = static_cast<std::uint16_t>(c.col + 1);
+    all.push_back(&c);
+    ++rowBegin[c.row + 1];
   });
+  for (std::size_t r = 1; r < rowBegin.size(); ++r) rowBegin[r] += rowBegin[r - 1];
+  std::vector<std::uint16_t> firstCol(static_cast<std::size_t>(rowBound), 0xFFFF), lastCol(static_cast<std::size_t>(rowBound), 0);
+  for (std::size_t r = 0; r + 1 < rowBegin.size(); ++r) {
+    if (rowBegin[r] == rowBegin[r + 1]) continue;
+    firstCol[r] = all[rowBegin[r]]->col;
+    lastCol[r] = static_cast<std::uint16_t>(all[rowBegin[r + 1] - 1]->col + 1);
+  }
   const auto& rowInfo = s.rows.all();
   ptg::CompiledFormula compiled;
   names_.links().currentSheet = index;
   std::vector<const Cell*> rowCells;
+  std::vector<std::uint32_t> rk;
+  std::vector<std::uint8_t> rkOk;
+  out.buf.reserve(out.size() + store.size() * 12 + static_cast<std::size_t>(rowBound) * 24 + 4096);
 
   for (int blockStart = 0; blockStart < rowBound; blockStart += 32) {
     const int blockEnd = std::min(blockStart + 32, rowBound);
@@ -274,62 +290,56 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
       }
       rowStarts.push_back(out.size() - previous);
       previous = out.size();
-      rowCells.clear();
-      store.forEachInRows(r, r, [&](const Cell& c) { rowCells.push_back(&c); });
+      rowCells.assign(all.begin() + rowBegin[static_cast<std::size_t>(r)], all.begin() + rowBegin[static_cast<std::size_t>(r) + 1]);
+      // Each number's RK form, once: it decides between RK, MULRK and NUMBER.
+      rk.resize(rowCells.size());
+      rkOk.resize(rowCells.size());
+      for (std::size_t k = 0; k < rowCells.size(); ++k)
+        rkOk[k] = rowCells[k]->type() == CellKind::Number && encodeRk(rowCells[k]->number, rk[k]);
       for (std::size_t i = 0; i < rowCells.size();) {
         const Cell& c = *rowCells[i];
         const std::uint32_t xfIndex = cellXf(c.format);
         // Runs of adjacent RK numbers and of blanks share one record.
         auto runLength = [&](auto accepts) {
           std::size_t n = 1;
-          while (i + n < rowCells.size() && rowCells[i + n]->col == c.col + n && accepts(*rowCells[i + n])) ++n;
+          while (i + n < rowCells.size() && rowCells[i + n]->col == c.col + n && accepts(i + n)) ++n;
           return n;
         };
-        std::uint32_t rk;
         switch (c.type()) {
           case CellKind::Number: {
-            if (encodeRk(c.number, rk)) {
-              std::uint32_t tmp;
-              const std::size_t n =
-                  runLength([&](const Cell& o) { return o.type() == CellKind::Number && encodeRk(o.number, tmp); });
-              if (n == 1) {
-                const std::size_t at = out.begin(kRk);
-                out.u16(c.row);
-                out.u16(c.col);
-                out.u16(xfIndex);
-                out.u32(rk);
-                out.end(at);
-              } else {
-                const std::size_t at = out.begin(kMulRk);
-                out.u16(c.row);
-                out.u16(c.col);
-                for (std::size_t k = 0; k < n; ++k) {
-                  const Cell& o = *rowCells[i + k];
-                  encodeRk(o.number, tmp);
-                  out.u16(cellXf(o.format));
-                  out.u32(tmp);
-                }
-                out.u16(static_cast<std::uint32_t>(c.col + n - 1));
-                out.end(at);
+            if (rkOk[i]) {
+              const std::size_t n = runLength([&](std::size_t k) { return rkOk[k] != 0; });
+              std::uint8_t* p = out.grow(n == 1 ? 14 : 10 + 6 * n);
+              put16(p, n == 1 ? kRk : kMulRk);
+              put16(p + 2, static_cast<std::uint32_t>(n == 1 ? 10 : 6 + 6 * n));
+              put16(p + 4, c.row);
+              put16(p + 6, c.col);
+              p += 8;
+              for (std::size_t k = 0; k < n; ++k, p += 6) {
+                put16(p, cellXf(rowCells[i + k]->format));
+                put32(p + 2, rk[i + k]);
               }
+              if (n > 1) put16(p, static_cast<std::uint32_t>(c.col + n - 1));
               i += n;
               continue;
             }
-            const std::size_t at = out.begin(kNumber);
-            out.u16(c.row);
-            out.u16(c.col);
-            out.u16(xfIndex);
-            out.f64(c.number);
-            out.end(at);
+            std::uint8_t* p = out.grow(18);
+            put16(p, kNumber);
+            put16(p + 2, 14);
+            put16(p + 4, c.row);
+            put16(p + 6, c.col);
+            put16(p + 8, xfIndex);
+            std::memcpy(p + 10, &c.number, 8);
             break;
           }
           case CellKind::String: {
-            const std::size_t at = out.begin(kLabelSst);
-            out.u16(c.row);
-            out.u16(c.col);
-            out.u16(xfIndex);
-            out.u32(c.index);
-            out.end(at);
+            std::uint8_t* p = out.grow(14);
+            put16(p, kLabelSst);
+            put16(p + 2, 10);
+            put16(p + 4, c.row);
+            put16(p + 6, c.col);
+            put16(p + 8, xfIndex);
+            put32(p + 10, c.index);
             ++stringRefs_;
             break;
           }
@@ -345,7 +355,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
             break;
           }
           case CellKind::Blank: {
-            const std::size_t n = runLength([](const Cell& o) { return o.type() == CellKind::Blank; });
+            const std::size_t n = runLength([&](std::size_t k) { return rowCells[k]->type() == CellKind::Blank; });
             if (n == 1) {
               const std::size_t at = out.begin(kBlank);
               out.u16(c.row);
@@ -557,11 +567,10 @@ void Writer::view(const Sheet& s, int index, Bytes& out) {
   }
 }
 
-bool Writer::sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_t>& absolute) {
+bool Writer::sheet(const Sheet& s, int index, Bytes& out, Bytes& body, std::vector<std::size_t>& absolute) {
   const int rowFirst = s.cells.empty() ? 0 : s.firstRow();
   const int rowBound = s.cells.empty() ? 0 : s.lastRowBound();
   // Everything after INDEX first: INDEX lists positions inside it.
-  Bytes body;
   simple16(body, kCalcMode, 1);
   simple16(body, kCalcCount, 100);
   simple16(body, kRefMode, 1);
@@ -656,11 +665,10 @@ bool Writer::sheet(const Sheet& s, int index, Bytes& out, std::vector<std::size_
     out.u32(static_cast<std::uint32_t>(head + d));
   }
   out.end(at);
-  out.append(body.buf);
   return true;
 }
 
-bool Writer::run(std::vector<std::uint8_t>& stream) {
+bool Writer::run(std::vector<std::uint8_t>& file) {
   if (book_.sheetCount() == 0) {
     error_ = "an XLS workbook needs at least one sheet";
     return false;
@@ -673,10 +681,10 @@ bool Writer::run(std::vector<std::uint8_t>& stream) {
   if (!names_.collectFormulaLinks(error_)) return false;
   if (!drawings_.check(error_)) return false;
   // Sheets first: they count the string references the SST states.
-  std::vector<Bytes> sheets(static_cast<std::size_t>(book_.sheetCount()));
-  std::vector<std::vector<std::size_t>> absolute(sheets.size());
-  for (int i = 0; i < book_.sheetCount(); ++i)
-    if (!sheet(*book_.sheet(i), i, sheets[static_cast<std::size_t>(i)], absolute[static_cast<std::size_t>(i)])) return false;
+  std::vector<Bytes> heads(static_cast<std::size_t>(book_.sheetCount())), bodies(heads.size());
+  std::vector<std::vector<std::size_t>> absolute(heads.size());
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    if (!sheet(*book_.sheet(static_cast<int>(i)), static_cast<int>(i), heads[i], bodies[i], absolute[i])) return false;
   strings_.reserve(book_.strings.size());
   for (std::uint32_t i = 0; i < book_.strings.size(); ++i)
     strings_.push_back(toUtf16(std::u32string_view(book_.strings.get(i)).substr(0, kMaxTextLength)));
@@ -684,28 +692,33 @@ bool Writer::run(std::vector<std::uint8_t>& stream) {
   Bytes g;
   std::vector<std::size_t> sheetOffsets;
   if (!globals(g, sheetOffsets)) return false;
-  stream = std::move(g.buf);
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const std::size_t base = stream.size();
-    std::uint32_t v = static_cast<std::uint32_t>(base);
-    std::memcpy(stream.data() + sheetOffsets[i], &v, 4);
-    for (std::size_t field : absolute[i]) {
-      std::uint32_t rel;
-      std::memcpy(&rel, sheets[i].buf.data() + field, 4);
-      rel += static_cast<std::uint32_t>(base);
-      std::memcpy(sheets[i].buf.data() + field, &rel, 4);
-    }
-    stream.insert(stream.end(), sheets[i].buf.begin(), sheets[i].buf.end());
-    sheets[i].buf = {};
+  std::size_t total = g.size();
+  for (std::size_t i = 0; i < heads.size(); ++i) total += heads[i].size() + bodies[i].size();
+  if (total > 0xFFFFFFFFu) {
+    error_ = "the workbook is too large for an XLS file";
+    return false;
   }
+  // The stream is the globals and each sheet's head and body, in order; the
+  // compound file takes them as parts rather than one joined copy.
+  std::vector<std::span<const std::uint8_t>> parts{g.buf};
+  std::size_t base = g.size();
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    put32(g.buf.data() + sheetOffsets[i], static_cast<std::uint32_t>(base));
+    for (std::size_t field : absolute[i]) put32(heads[i].buf.data() + field, get32(heads[i].buf.data() + field) + static_cast<std::uint32_t>(base));
+    parts.push_back(heads[i].buf);
+    parts.push_back(bodies[i].buf);
+    base += heads[i].size() + bodies[i].size();
+  }
+  const cfb::StreamView streams[] = {{"Workbook", {}, parts}};
+  file = cfb::write(streams);
   return true;
 }
 
 }  // namespace
 
-bool writeWorkbook(const Book& book, std::vector<std::uint8_t>& stream, std::string& error) {
+bool writeWorkbook(const Book& book, std::vector<std::uint8_t>& file, std::string& error) {
   Writer w(book, error);
-  return w.run(stream);
+  return w.run(file);
 }
 
 }  // namespace xl::xls

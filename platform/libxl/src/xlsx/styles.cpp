@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/book.h"
+#include "model/limits.h"
 #include "model/text.h"
 #include "xlsx/xml_reader.h"
 #include "xlsx/xml_writer.h"
@@ -163,7 +164,12 @@ int StylesWriter::intern(std::vector<std::string>& list, std::unordered_map<std:
   return it->second;
 }
 
-int StylesWriter::fontId(const FontData& f) {
+int StylesWriter::fontId(const FontData& font) {
+  FontData f = font;
+  // A scheme makes Excel show the theme's font whatever the name says: it is
+  // kept only while the name is still the theme's (a renamed copy of the
+  // default font must show its own name).
+  if (!(f.scheme == "minor" && f.name == U"Calibri") && !(f.scheme == "major" && f.name == U"Cambria")) f.scheme.clear();
   XmlWriter w(128);
   w.start("font");
   if (f.bold()) w.raw("<b/>");
@@ -263,13 +269,16 @@ StylesWriter::StylesWriter(const Book& book) : book_(book) {
     int fill = fillId(f);
     int border = borderId(f);
     XmlWriter w(160);
+    // A custom id this workbook does not define (a format copied from another
+    // workbook) would make the file invalid: it shows as General instead.
+    int numFmt = f.numFormat >= kFirstCustomNumFormat && !book.numberFormats.custom(f.numFormat) ? 0 : f.numFormat;
     w.start("xf");
-    w.attr("numFmtId", f.numFormat);
+    w.attr("numFmtId", numFmt);
     w.attr("fontId", font);
     w.attr("fillId", fill);
     w.attr("borderId", border);
     w.attr("xfId", 0);
-    if (f.numFormat != 0) w.attr("applyNumberFormat", "1");
+    if (numFmt != 0) w.attr("applyNumberFormat", "1");
     if (font != 0) w.attr("applyFont", "1");
     if (fill != 0) w.attr("applyFill", "1");
     if (border != 0) w.attr("applyBorder", "1");

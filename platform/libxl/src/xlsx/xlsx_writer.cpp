@@ -132,10 +132,10 @@ struct Package {
   bool failed = false;
 
   Package(const Book& b, int level) : book(b), zip(level), styles(b), strings(b), pictureParts(std::size_t(b.pictureCount())) {}
-  // Parts are kept until the end so that [Content_Types].xml comes first in
-  // the archive, where file-type sniffers look for it.
-  std::vector<std::pair<std::string, std::string>> parts;
-  void add(const std::string& name, std::string data) { parts.emplace_back(name, std::move(data)); }
+  // Each part is compressed as soon as it is written, so that only one part's XML is held at a time.
+  void add(const std::string& name, const std::string& data) {
+    if (!zip.add(name, data)) failed = true;
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -823,7 +823,8 @@ std::string commentsVml(const Sheet& s) {
 }
 
 std::string writeWorksheet(const Sheet& s, int index, Package& pkg, SheetParts& parts) {
-  XmlWriter w(std::max<std::size_t>(4096, s.cells.size() * 24));
+  // About 40 bytes of XML per cell: one allocation for the usual sheet.
+  XmlWriter w(s.cells.size() * 40 + 4096);
   w.declaration();
   w.start("worksheet");
   w.attr("xmlns", kMainNs);
@@ -1128,16 +1129,11 @@ bool writeXlsx(const Book& book, std::vector<std::uint8_t>& out, std::string& er
   root.add(rel::kCoreProperties, "docProps/core.xml");
   root.add("extended-properties", "docProps/app.xml");
   pkg.add("_rels/.rels", root.xml());
-  if (!pkg.zip.add("[Content_Types].xml", pkg.types.xml())) pkg.failed = true;
-  for (auto& [name, data] : pkg.parts) {
-    if (!pkg.zip.add(name, data)) pkg.failed = true;
-    std::string().swap(data);
-  }
   if (pkg.failed) {
     error = "the workbook is too large for an XLSX package (over 4 GiB)";
     return false;
   }
-  out = pkg.zip.finish();
+  out = pkg.zip.finish("[Content_Types].xml", pkg.types.xml());
   return true;
 }
 

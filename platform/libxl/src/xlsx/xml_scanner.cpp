@@ -1,7 +1,6 @@
 #include "xlsx/xml_scanner.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "xlsx/xml_reader.h"
@@ -188,32 +187,20 @@ bool XmlScanner::step(bool final, bool& progressed) {
     progressed = true;
     return true;
   }
-  // A start or end tag ends at the first '>' outside quotes.
-  static constexpr auto kStops = [] {
-    std::array<bool, 256> t{};
-    t['"'] = t['\''] = t['<'] = t['>'] = true;
-    return t;
-  }();
-  std::size_t i = pos_ + 1;
-  char quote = 0;
-  for (; i < size; ++i) {
-    char c = b[i];
-    if (!kStops[(unsigned char)c]) continue;
-    if (quote) {
-      if (c == quote) quote = 0;
-      else if (c == '<') return fail("'<' in an attribute value");
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      break;
-    } else {
-      return fail("not well-formed");
-    }
+  if (c1 == '/') {
+    const void* gt = std::memchr(b + pos_ + 2, '>', size - pos_ - 2);
+    if (!gt) return final ? fail("unclosed tag") : true;
+    std::size_t end = std::size_t(static_cast<const char*>(gt) - b);
+    if (!endTag(pos_ + 2, end)) return false;
+    pos_ = end + 1;
+    progressed = true;
+    return true;
   }
-  if (i >= size) return final ? fail("unclosed tag") : true;
-  bool ok = c1 == '/' ? endTag(pos_ + 2, i) : startTag(pos_ + 1, i);
-  if (!ok) return false;
-  pos_ = i + 1;
+  std::size_t end = 0;
+  int r = startTag(pos_ + 1, end);
+  if (r < 0) return false;
+  if (r == 0) return final ? fail("unclosed tag") : true;
+  pos_ = end + 1;
   progressed = true;
   return true;
 }
@@ -281,51 +268,69 @@ bool XmlScanner::decode(std::string_view in, std::string& out, bool attribute) {
   return true;
 }
 
-bool XmlScanner::startTag(std::size_t begin, std::size_t end) {
+// Parses a start tag from begin (after '<'): 1 when complete (end at its
+// '>'), 0 when the buffer ends inside it, -1 on an error. Nothing is kept
+// of an incomplete tag, so it is parsed again once more bytes arrived.
+int XmlScanner::startTag(std::size_t begin, std::size_t& end) {
   const char* b = buf_.data();
-  bool selfClosing = end > begin && b[end - 1] == '/';
-  std::size_t stop = selfClosing ? end - 1 : end;
+  const std::size_t size = buf_.size();
   std::size_t i = begin;
-  if (i >= stop || !isNameStart((unsigned char)b[i])) return fail("not well-formed (invalid token)");
-  while (i < stop && isNameChar((unsigned char)b[i])) ++i;
+  if (i >= size) return 0;
+  if (!isNameStart((unsigned char)b[i])) return fail("not well-formed (invalid token)"), -1;
+  while (i < size && isNameChar((unsigned char)b[i])) ++i;
+  if (i >= size) return 0;
   std::size_t nameEnd = i;
-  if (i < stop && !isSpace(b[i])) return fail("not well-formed (invalid token)");
-  if (stack_.empty() && rootSeen_) return fail("junk after document element");
-  if (stack_.size() >= kMaxDepth) return fail("elements nested too deeply");
+  if (stack_.empty() && rootSeen_) return fail("junk after document element"), -1;
+  if (stack_.size() >= kMaxDepth) return fail("elements nested too deeply"), -1;
   attrBuf_.clear();
   attrOffsets_.clear();
-  while (i < stop) {
-    while (i < stop && isSpace(b[i])) ++i;
-    if (i >= stop) break;
+  bool selfClosing = false;
+  for (;;) {
+    bool spaced = false;
+    while (i < size && isSpace(b[i])) ++i, spaced = true;
+    if (i >= size) return 0;
+    if (b[i] == '>') break;
+    if (b[i] == '/') {
+      if (i + 1 >= size) return 0;
+      if (b[i + 1] != '>') return fail("not well-formed (invalid token)"), -1;
+      selfClosing = true;
+      ++i;
+      break;
+    }
+    // Attributes are separated from the name and from each other by white space.
+    if (!spaced || !isNameStart((unsigned char)b[i])) return fail("not well-formed (invalid token)"), -1;
     std::size_t an = i;
-    if (!isNameStart((unsigned char)b[i])) return fail("not well-formed (invalid token)");
-    while (i < stop && isNameChar((unsigned char)b[i])) ++i;
+    while (i < size && isNameChar((unsigned char)b[i])) ++i;
     std::size_t anEnd = i;
-    while (i < stop && isSpace(b[i])) ++i;
-    if (i >= stop || b[i] != '=') return fail("not well-formed (invalid token)");
+    while (i < size && isSpace(b[i])) ++i;
+    if (i >= size) return 0;
+    if (b[i] != '=') return fail("not well-formed (invalid token)"), -1;
     ++i;
-    while (i < stop && isSpace(b[i])) ++i;
-    if (i >= stop || (b[i] != '"' && b[i] != '\'')) return fail("not well-formed (invalid token)");
+    while (i < size && isSpace(b[i])) ++i;
+    if (i >= size) return 0;
+    if (b[i] != '"' && b[i] != '\'') return fail("not well-formed (invalid token)"), -1;
     char q = b[i++];
+    const void* close = std::memchr(b + i, q, size - i);
+    if (!close) return 0;
     std::size_t vs = i;
-    while (i < stop && b[i] != q) ++i;
-    if (i >= stop) return fail("not well-formed (invalid token)");
-    std::size_t ve = i++;
-    if (i < stop && !isSpace(b[i])) return fail("not well-formed (invalid token)");
+    std::size_t ve = std::size_t(static_cast<const char*>(close) - b);
+    i = ve + 1;
+    std::string_view v(b + vs, ve - vs);
+    if (std::memchr(v.data(), '<', v.size())) return fail("'<' in an attribute value"), -1;
     attrOffsets_.push_back(attrBuf_.size());
     attrBuf_.append(b + an, anEnd - an + 1);  // the character after the name becomes its NUL
     attrBuf_.back() = '\0';
     attrOffsets_.push_back(attrBuf_.size());
-    std::string_view v(b + vs, ve - vs);
     if (!hasAny(v, true)) {
-      attrBuf_.append(v.data(), v.size() + 1);  // the closing quote is overwritten below
+      attrBuf_.append(v.data(), v.size() + 1);  // the closing quote becomes the NUL
       attrBuf_.back() = '\0';
     } else {
       std::string decoded;
-      if (!decode(v, decoded, true)) return false;
+      if (!decode(v, decoded, true)) return -1;
       attrBuf_.append(decoded.c_str(), decoded.size() + 1);
     }
   }
+  end = i;
   attrPtrs_.clear();
   for (std::size_t off : attrOffsets_) attrPtrs_.push_back(attrBuf_.data() + off);
   attrPtrs_.push_back(nullptr);
@@ -336,14 +341,14 @@ bool XmlScanner::startTag(std::size_t begin, std::size_t end) {
   XmlAttrs attrs(attrPtrs_.data());
   std::string_view local = XmlAttrs::localName(stackNames_.c_str() + at);
   handler_.onStart(local, attrs);
-  if (handler_.failed()) return false;
+  if (handler_.failed()) return -1;
   if (selfClosing) {
     handler_.onEnd(local);
     stackNames_.resize(at);
-    return !handler_.failed();
+    return handler_.failed() ? -1 : 1;
   }
   stack_.push_back(at);
-  return true;
+  return 1;
 }
 
 bool XmlScanner::endTag(std::size_t begin, std::size_t end) {

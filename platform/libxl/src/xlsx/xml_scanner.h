@@ -27,7 +27,7 @@ class XmlScanner {
  private:
   bool step(bool final, bool& progressed);
   bool text(std::size_t begin, std::size_t end);
-  bool startTag(std::size_t begin, std::size_t end);
+  int startTag(std::size_t begin, std::size_t& end);
   bool endTag(std::size_t begin, std::size_t end);
   bool decode(std::string_view in, std::string& out, bool attribute);
   bool fail(std::string what);

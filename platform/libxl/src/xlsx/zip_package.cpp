@@ -208,10 +208,7 @@ void ZipWriter::deflate(std::string_view data, std::uint16_t& method) {
   }
 }
 
-bool ZipWriter::add(std::string_view name, std::string_view data) {
-  if (data.size() >= 0xffffffffu || out_.size() + data.size() + name.size() + 64 >= 0xffffffffu) return false;
-  Entry e;
-  e.name = std::string(name);
+void ZipWriter::writeEntry(std::vector<std::uint8_t>& out, Entry& e, std::string_view data) {
 #ifdef XL_HAVE_LIBDEFLATE
   e.crc = libdeflate_crc32(0, data.data(), data.size());
 #else
@@ -221,25 +218,44 @@ bool ZipWriter::add(std::string_view name, std::string_view data) {
   std::string_view stored = e.method ? std::string_view(reinterpret_cast<const char*>(scratch_.data()), scratch_.size()) : data;
   e.size = std::uint32_t(data.size());
   e.compressedSize = std::uint32_t(stored.size());
-  e.offset = std::uint32_t(out_.size());
-  put32(out_, 0x04034b50);
-  put16(out_, 20);
-  put16(out_, 0);
-  put16(out_, e.method);
-  put16(out_, kDosTime);
-  put16(out_, kDosDate);
-  put32(out_, e.crc);
-  put32(out_, e.compressedSize);
-  put32(out_, e.size);
-  put16(out_, std::uint32_t(e.name.size()));
-  put16(out_, 0);
-  out_.insert(out_.end(), e.name.begin(), e.name.end());
-  out_.insert(out_.end(), stored.begin(), stored.end());
+  e.offset = std::uint32_t(out.size());
+  put32(out, 0x04034b50);
+  put16(out, 20);
+  put16(out, 0);
+  put16(out, e.method);
+  put16(out, kDosTime);
+  put16(out, kDosDate);
+  put32(out, e.crc);
+  put32(out, e.compressedSize);
+  put32(out, e.size);
+  put16(out, std::uint32_t(e.name.size()));
+  put16(out, 0);
+  out.insert(out.end(), e.name.begin(), e.name.end());
+  out.insert(out.end(), stored.begin(), stored.end());
+}
+
+bool ZipWriter::add(std::string_view name, std::string_view data) {
+  if (data.size() >= 0xffffffffu || out_.size() + data.size() + name.size() + 64 >= 0xffffffffu ||
+      entries_.size() >= 0xfffe)
+    return false;
+  Entry e{};
+  e.name = std::string(name);
+  writeEntry(out_, e, data);
   entries_.push_back(std::move(e));
   return true;
 }
 
-std::vector<std::uint8_t> ZipWriter::finish() {
+std::vector<std::uint8_t> ZipWriter::finish(std::string_view firstName, std::string_view firstData) {
+  if (!firstName.empty()) {
+    std::vector<std::uint8_t> head;
+    Entry e{};
+    e.name = std::string(firstName);
+    writeEntry(head, e, firstData);
+    for (Entry& other : entries_) other.offset += std::uint32_t(head.size());
+    head.insert(head.end(), out_.begin(), out_.end());
+    out_ = std::move(head);
+    entries_.insert(entries_.begin(), std::move(e));
+  }
   std::uint32_t dirOffset = std::uint32_t(out_.size());
   for (const Entry& e : entries_) {
     put32(out_, 0x02014b50);

@@ -63,8 +63,10 @@ class ZipWriter {
 
   // False when the archive would pass the 4 GiB a ZIP without ZIP64 holds.
   bool add(std::string_view name, std::string_view data);
-  // The finished archive; the writer is empty afterwards.
-  std::vector<std::uint8_t> finish();
+  // The finished archive; the writer is empty afterwards. A first entry,
+  // when given, is placed before all others (where file-type sniffers look
+  // for an OPC package's [Content_Types].xml) although it is added last.
+  std::vector<std::uint8_t> finish(std::string_view firstName = {}, std::string_view firstData = {});
 
  private:
   struct Entry {
@@ -73,6 +75,7 @@ class ZipWriter {
     std::uint16_t method;
   };
   void deflate(std::string_view data, std::uint16_t& method);
+  void writeEntry(std::vector<std::uint8_t>& out, Entry& e, std::string_view data);
   int level_;
   std::vector<std::uint8_t> out_;
   std::vector<Entry> entries_;

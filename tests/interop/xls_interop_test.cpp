@@ -1,0 +1,392 @@
+// XLS files written here are read exactly by xlrd and LibreOffice; files
+// written by xlwt and LibreOffice are read exactly here.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "model/book.h"
+#include "model/codec.h"
+#include "model/text.h"
+
+namespace {
+
+using namespace xl;
+namespace fs = std::filesystem;
+
+const char* kPython = "/usr/bin/python3";
+
+bool haveTool(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// Skips the test, or fails it when the CI wants every interop test to run.
+#define REQUIRE_TOOL(path)                                                          \
+  do {                                                                             \
+    if (!haveTool(path)) {                                                         \
+      if (std::getenv("CI")) FAIL() << "missing " << (path);                       \
+      GTEST_SKIP() << "missing " << (path);                                        \
+    }                                                                              \
+  } while (0)
+
+std::string soffice() {
+  for (const char* p : {"/usr/bin/soffice", "/usr/local/bin/soffice", "/usr/lib/libreoffice/program/soffice"})
+    if (haveTool(p)) return p;
+  return "/usr/bin/soffice";
+}
+
+// Runs a command; returns its standard output and sets `status`.
+std::string run(const std::string& command, int& status) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) {
+    status = -1;
+    return out;
+  }
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  status = pclose(p);
+  return out;
+}
+
+std::string script(const char* name) { return std::string(XL_SOURCE_DIR) + "/tests/interop/" + name; }
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "xls-interop-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// LibreOffice with its own profile, so that parallel runs do not block each other.
+bool convert(const TempDir& dir, const std::string& input, const std::string& filter, const std::string& outDir) {
+  fs::create_directories(outDir);
+  int status;
+  run(soffice() + " -env:UserInstallation=file://" + dir.file("profile") + " --headless --convert-to '" + filter +
+          "' --outdir '" + outDir + "' '" + input + "' 2>&1",
+      status);
+  return status == 0;
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// JSON string as Python's json.dumps(ensure_ascii=True) writes it.
+std::string json(std::u32string_view s) {
+  std::string out = "\"";
+  char buf[16];
+  for (char32_t c : s) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else if (c >= 0x10000) {
+      const char32_t v = c - 0x10000;
+      std::snprintf(buf, sizeof buf, "\\u%04x\\u%04x", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
+      out += buf;
+    } else {
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+constexpr char32_t kText[] = U"h\u00e9llo \u65e5\u672c";
+
+// The workbook every direction checks: values of each type, fonts, number
+// formats, merges, column widths, row heights, hidden rows, columns and
+// sheets, a defined name.
+void buildSample(Book& book) {
+  Status st = kOk;
+  Sheet* data = book.addSheet(-1, U"Data", nullptr, st);
+  Sheet* hidden = book.addSheet(-1, U"Hidden", nullptr, st);
+  Sheet* very = book.addSheet(-1, U"Very", nullptr, st);
+  ASSERT_TRUE(data && hidden && very);
+  hidden->state = 1;
+  very->state = 2;
+  Font* font = book.addFont(nullptr);
+  font->name = U"Courier New";
+  font->size = 14;
+  font->setBold(true);
+  font->italic = true;
+  font->color = 10;
+  Format* decimals = book.addFormat(nullptr);
+  decimals->font = font;
+  decimals->numFormat = book.numberFormats.add(U"0.000");
+  Format* date = book.addFormat(nullptr);
+  date->numFormat = book.numberFormats.add(U"yyyy-mm-dd");
+  ASSERT_EQ(data->writeNumber(0, 0, 1.5, decimals), kOk);
+  ASSERT_EQ(data->writeString(0, 1, kText, nullptr), kOk);
+  ASSERT_EQ(data->writeBoolean(0, 2, true, nullptr), kOk);
+  ASSERT_EQ(data->writeError(0, 3, 0x07, nullptr), kOk);
+  ASSERT_EQ(data->writeNumber(1, 0, 42, nullptr), kOk);
+  ASSERT_EQ(data->writeNumber(1, 1, 45000, date), kOk);
+  Formula f;
+  f.expr = U"A1*2";
+  f.cached = CachedKind::Number;
+  f.number = 3;
+  ASSERT_EQ(data->writeFormula(1, 2, f, nullptr), kOk);
+  f.expr = U"A1&\"x\"";
+  f.cached = CachedKind::String;
+  f.text = U"1.5x";
+  ASSERT_EQ(data->writeFormula(1, 3, f, nullptr), kOk);
+  ASSERT_EQ(data->writeString(3, 0, U"merged", nullptr), kOk);
+  ASSERT_EQ(data->addMerge(Range{3, 4, 0, 2}), kOk);
+  ASSERT_EQ(data->setCol(1, 1, 20, nullptr, false), kOk);
+  ASSERT_EQ(data->setCol(3, 3, -1, nullptr, true), kOk);
+  ASSERT_EQ(data->setRow(1, 30, nullptr, false), kOk);
+  ASSERT_EQ(data->writeString(6, 0, U"hidden row", nullptr), kOk);
+  ASSERT_EQ(data->setRowHidden(6, true), kOk);
+  ASSERT_EQ(hidden->writeString(0, 0, U"x", nullptr), kOk);
+  ASSERT_EQ(book.setName(U"Totals", nullptr, *data, Range{0, 1, 0, 1}), kOk);
+}
+
+std::vector<std::string> missingLines(const std::string& output, const std::vector<std::string>& expected) {
+  std::vector<std::string> missing;
+  std::istringstream in(output);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const std::string& e : expected)
+    if (std::find(lines.begin(), lines.end(), e) == lines.end()) missing.push_back(e);
+  return missing;
+}
+
+#define EXPECT_LINES(output, ...)                                                   \
+  do {                                                                             \
+    const auto missing = missingLines(output, __VA_ARGS__);                        \
+    for (const auto& m : missing) ADD_FAILURE() << "missing line: " << m;          \
+    if (!missing.empty()) ADD_FAILURE() << "output was:\n" << (output);            \
+  } while (0)
+
+TEST(XlsInterop, XlrdReadsOurFileExactly) {
+  REQUIRE_TOOL(kPython);
+  TempDir dir;
+  Book book(BookKind::Xls);
+  buildSample(book);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
+  writeFile(dir.file("ours.xls"), bytes);
+  int status;
+  const std::string out = run(std::string(kPython) + " " + script("xls_dump_xlrd.py") + " " + dir.file("ours.xls") + " 2>&1", status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_LINES(out, {
+                        "sheet 0 \"Data\" visibility 0",
+                        "sheet 1 \"Hidden\" visibility 1",
+                        "sheet 2 \"Very\" visibility 2",
+                        "cell 0 0 0 2 1.5",
+                        "format 0 0 0 \"Courier New\" 280 1 1 10 \"0.000\"",
+                        "cell 0 0 1 1 " + json(kText),
+                        "format 0 0 1 \"Arial\" 200 0 0 32767 \"General\"",
+                        "cell 0 0 2 4 1",
+                        "cell 0 0 3 5 7",
+                        "cell 0 1 0 2 42.0",
+                        "cell 0 1 1 3 45000.0",
+                        "format 0 1 1 \"Arial\" 200 0 0 32767 \"yyyy-mm-dd\"",
+                        "cell 0 1 2 2 3.0",
+                        "cell 0 1 3 1 \"1.5x\"",
+                        "cell 0 3 0 1 \"merged\"",
+                        "merge 0 3 5 0 3",
+                        "column 0 1 5120 0",
+                        "column 0 3 2158 1",
+                        "row 0 1 600 0",
+                        "row 0 6 255 1",
+                        "cell 1 0 0 1 \"x\"",
+                        "name \"Totals\" -1 \"Data\" 0 2 0 2",
+                    });
+}
+
+TEST(XlsInterop, LibreOfficeReadsOurFileExactly) {
+  REQUIRE_TOOL(soffice());
+  REQUIRE_TOOL(kPython);
+  TempDir dir;
+  Book book(BookKind::Xls);
+  buildSample(book);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
+  writeFile(dir.file("ours.xls"), bytes);
+
+  // CSV of the first sheet: values as LibreOffice shows them, number formats applied.
+  ASSERT_TRUE(convert(dir, dir.file("ours.xls"), "csv:Text - txt - csv (StarCalc):44,34,76,1", dir.file("csv")));
+  const auto csvBytes = readFile(dir.file("csv/ours.csv"));
+  const std::string csv(csvBytes.begin(), csvBytes.end());
+  // LibreOffice shows XLS booleans (ours and xlwt's alike) as 1 and 0.
+  EXPECT_NE(csv.find("1.500,\"" + toUtf8(kText) + "\",1,\"#DIV/0!\""), std::string::npos) << csv;
+  EXPECT_NE(csv.find("42,2023-03-15,3,\"1.5x\""), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"merged\",,,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("hidden row"), std::string::npos) << csv;
+
+  // XLSX: the formatting, read back with openpyxl.
+  ASSERT_TRUE(convert(dir, dir.file("ours.xls"), "xlsx", dir.file("xlsx")));
+  int status;
+  const std::string out =
+      run(std::string(kPython) + " " + script("xls_dump_openpyxl.py") + " " + dir.file("xlsx/ours.xlsx") + " 2>&1", status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_LINES(out, {
+                        "sheet 0 \"Data\" state visible",
+                        "sheet 1 \"Hidden\" state hidden",
+                        "sheet 2 \"Very\" state hidden",  // LibreOffice has no "very hidden"
+                        "cell 0 0 0 n 1.5",
+                        "format 0 0 0 \"Courier New\" 14.0 True True \"0.000\"",
+                        "cell 0 0 1 s " + json(kText),
+                        "cell 0 0 2 f \"=TRUE()\"",  // its form of a boolean
+                        "cell 0 1 0 n 42",
+                        "cell 0 1 1 d datetime.datetime(2023, 3, 15, 0, 0)",
+                        "format 0 1 1 \"Arial\" 10.0 False False \"yyyy\\\\-mm\\\\-dd\"",
+                        "cell 0 1 2 f \"=A1*2\"",
+                        "cell 0 1 3 f \"=A1&\\\"x\\\"\"",
+                        "merge 0 A4:C5",
+                        "column 0 B 20.0 False",
+                        "row 0 1 30.0 False",
+                        "cell 0 6 0 s \"hidden row\"",
+                        "column 0 D 8.4 True",
+                        "row 0 6 12.75 True",
+                        "name \"Totals\" None \"Data!$A$1:$B$2\"",
+                    });
+}
+
+// What the sample holds, checked on a book read back from another program.
+void expectSample(const Book& book) {
+  ASSERT_GE(book.sheetCount(), 3);
+  const Sheet& s = *book.sheet(0);
+  EXPECT_TRUE(s.name() == U"Data");
+  EXPECT_EQ(book.sheet(1)->state, 1);
+  EXPECT_NE(book.sheet(2)->state, 0);  // LibreOffice writes "very hidden" as hidden
+  const Cell* a1 = s.cell(0, 0);
+  ASSERT_TRUE(a1);
+  EXPECT_EQ(a1->type(), CellKind::Number);
+  EXPECT_EQ(a1->number, 1.5);
+  const Format* f = s.cellFormat(*a1);
+  ASSERT_TRUE(f && f->font);
+  EXPECT_TRUE(f->font->name == U"Courier New");
+  EXPECT_EQ(f->font->size, 14);
+  EXPECT_TRUE(f->font->bold());
+  EXPECT_TRUE(f->font->italic);
+  EXPECT_TRUE(std::u32string(book.numberFormats.code(f->numFormat)) == U"0.000");
+  ASSERT_TRUE(s.cell(0, 1));
+  EXPECT_TRUE(*s.cellText(*s.cell(0, 1)) == kText);
+  // LibreOffice writes a boolean as the formula TRUE() with its result.
+  const Cell* c1 = s.cell(0, 2);
+  ASSERT_TRUE(c1);
+  if (c1->type() == CellKind::Formula) {
+    EXPECT_EQ(s.cells.formula(*c1).cached, CachedKind::Boolean);
+    EXPECT_EQ(s.cells.formula(*c1).code, 1);
+  } else {
+    EXPECT_EQ(c1->type(), CellKind::Boolean);
+  }
+  // An error value too comes back as a formula (=#DIV/0!) with its result.
+  const Cell* d1 = s.cell(0, 3);
+  ASSERT_TRUE(d1);
+  if (d1->type() == CellKind::Formula) {
+    EXPECT_EQ(s.cells.formula(*d1).cached, CachedKind::Error);
+    EXPECT_EQ(s.cells.formula(*d1).code, 0x07);
+  } else {
+    EXPECT_EQ(d1->type(), CellKind::Error);
+  }
+  EXPECT_EQ(s.cell(1, 0)->number, 42);
+  EXPECT_EQ(s.cell(1, 1)->number, 45000);
+  EXPECT_TRUE(book.numberFormats.isDate(s.cellFormat(*s.cell(1, 1))->numFormat));
+  ASSERT_TRUE(s.cell(1, 2));
+  ASSERT_EQ(s.cell(1, 2)->type(), CellKind::Formula);
+  EXPECT_TRUE(s.cells.formula(*s.cell(1, 2)).expr == U"A1*2");
+  EXPECT_EQ(s.cells.formula(*s.cell(1, 2)).number, 3);
+  // LibreOffice stores 0 as the result of a text formula it did not recalculate.
+  ASSERT_EQ(s.cell(1, 3)->type(), CellKind::Formula);
+  EXPECT_TRUE(s.cells.formula(*s.cell(1, 3)).expr == U"A1&\"x\"");
+  ASSERT_TRUE(s.cell(3, 0));
+  EXPECT_TRUE(*s.cellText(*s.cell(3, 0)) == U"merged");
+  ASSERT_TRUE(s.findMerge(4, 2));
+  EXPECT_EQ(*s.findMerge(4, 2), (Range{3, 4, 0, 2}));
+  EXPECT_NEAR(s.colWidth(1), 20, 0.01);
+  EXPECT_TRUE(s.colHidden(3));
+  EXPECT_NEAR(s.rowHeight(1), 30, 0.01);
+  EXPECT_TRUE(s.rowHidden(6));
+  EXPECT_FALSE(s.rowHidden(5));
+}
+
+TEST(XlsInterop, WeReadXlwtFilesExactly) {
+  REQUIRE_TOOL(kPython);
+  TempDir dir;
+  int status;
+  const std::string out = run(std::string(kPython) + " " + script("xls_write_xlwt.py") + " " + dir.file("xlwt.xls") + " 2>&1", status);
+  ASSERT_EQ(status, 0) << out;
+  auto book = std::make_unique<Book>(BookKind::Xls);
+  std::string error;
+  ASSERT_TRUE(xlsCodec()->load(*book, readFile(dir.file("xlwt.xls")), {}, error)) << error;
+  ASSERT_EQ(book->sheetCount(), 2);
+  const Sheet& s = *book->sheet(0);
+  const Cell* a1 = s.cell(0, 0);
+  ASSERT_TRUE(a1);
+  EXPECT_EQ(a1->number, 1.5);
+  const Format* f = s.cellFormat(*a1);
+  ASSERT_TRUE(f && f->font);
+  EXPECT_TRUE(f->font->name == U"Courier New");
+  EXPECT_EQ(f->font->size, 14);
+  EXPECT_TRUE(f->font->bold());
+  EXPECT_TRUE(f->font->italic);
+  EXPECT_EQ(f->font->color, 10);
+  EXPECT_TRUE(std::u32string(book->numberFormats.code(f->numFormat)) == U"0.000");
+  EXPECT_TRUE(*s.cellText(*s.cell(0, 1)) == kText);
+  EXPECT_EQ(s.cell(0, 2)->type(), CellKind::Boolean);
+  EXPECT_EQ(s.cell(1, 0)->number, 42);
+  EXPECT_TRUE(book->numberFormats.isDate(s.cellFormat(*s.cell(1, 1))->numFormat));
+  ASSERT_EQ(s.cell(1, 2)->type(), CellKind::Formula);
+  EXPECT_TRUE(s.cells.formula(*s.cell(1, 2)).expr == U"A1*2+SUM(A2:A2)") << toUtf8(s.cells.formula(*s.cell(1, 2)).expr);
+  EXPECT_TRUE(*s.cellText(*s.cell(3, 0)) == U"merged");
+  ASSERT_TRUE(s.findMerge(4, 2));
+  EXPECT_EQ(*s.findMerge(4, 2), (Range{3, 4, 0, 2}));
+  EXPECT_DOUBLE_EQ(s.colWidth(1), 20);
+  EXPECT_TRUE(s.colHidden(3));
+  EXPECT_DOUBLE_EQ(s.rowHeight(1), 30);
+  EXPECT_TRUE(s.rowHidden(6));
+  EXPECT_EQ(book->sheet(1)->state, 1);
+}
+
+TEST(XlsInterop, WeReadLibreOfficeFilesExactly) {
+  REQUIRE_TOOL(soffice());
+  TempDir dir;
+  Book book(BookKind::Xls);
+  buildSample(book);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
+  writeFile(dir.file("ours.xls"), bytes);
+  // LibreOffice loads our file and writes its own.
+  ASSERT_TRUE(convert(dir, dir.file("ours.xls"), "xls", dir.file("lo")));
+  auto back = std::make_unique<Book>(BookKind::Xls);
+  ASSERT_TRUE(xlsCodec()->load(*back, readFile(dir.file("lo/ours.xls")), {}, error)) << error;
+  expectSample(*back);
+  const DefinedName* totals = back->findName(U"Totals", nullptr);
+  ASSERT_TRUE(totals);
+  EXPECT_EQ(totals->target, back->sheet(0));
+  EXPECT_EQ(totals->range, (Range{0, 1, 0, 1}));
+}
+
+}  // namespace
