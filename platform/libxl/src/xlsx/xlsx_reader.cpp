@@ -250,7 +250,7 @@ class WorksheetHandler : public XmlHandler {
       switch (name[0]) {
         case 'c': return endCell();
         case 'v':
-          if (collect_) value_ = text_, hasValue_ = true;
+          if (collect_) value_.swap(text_), hasValue_ = true;
           collect_ = false;
           return;
         case 'f':
@@ -371,8 +371,11 @@ class WorksheetHandler : public XmlHandler {
           if (!parseCellRef(v, row, col) || row >= maxRows_ || col >= maxCols_)
             return fail("cell reference " + std::string(v) + " is outside the sheet");
         } else if (n[0] == 's') {
-          long long s;
-          if (parseInt(v, s) && s >= 0 && s < formats_) style_ = std::uint16_t(s);
+          long long s = 0;
+          const char* d = v;
+          while (*d >= '0' && *d <= '9' && s < formats_) s = s * 10 + (*d++ - '0');
+          if (*d != 0 && !parseInt(v, s)) s = 0;  // not plain digits: the general parser decides
+          if (s >= 0 && s < formats_) style_ = std::uint16_t(s);
         } else if (n[0] == 't') {
           std::string_view t(v);
           type_ = t == "s" ? 's' : t == "str" ? 'r' : t == "inlineStr" ? 'i' : t == "b" ? 'b' : t == "e" ? 'e' : t == "d" ? 'd' : 'n';
