@@ -121,9 +121,12 @@ void BM_ReadMixedCells(benchmark::State& state) {
   xlBookReleaseW(book);
 }
 
-BENCHMARK(BM_WriteMixedCells)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteNumberCells)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadMixedCells)->Unit(benchmark::kMillisecond);
+// The machine is shared: repeat, and report the least disturbed run too.
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+BENCHMARK(BM_WriteMixedCells)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_WriteNumberCells)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ReadMixedCells)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", fastest);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -116,14 +118,18 @@ int timedWrite(const char* path) {
 
 int timedRead(const char* path) {
   const auto t0 = std::chrono::steady_clock::now();
-  std::vector<std::uint8_t> bytes;
+  // Read into memory that is not zero-filled first.
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::size_t size = 0;
   if (FILE* f = std::fopen(path, "rb")) {
     std::fseek(f, 0, SEEK_END);
-    bytes.resize(std::size_t(std::ftell(f)));
+    size = std::size_t(std::ftell(f));
     std::fseek(f, 0, SEEK_SET);
-    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    buffer.reset(new std::uint8_t[size]);
+    if (std::fread(buffer.get(), 1, size, f) != size) size = 0;
     std::fclose(f);
   }
+  const std::span<const std::uint8_t> bytes(buffer.get(), size);
   xl::Book book(xl::BookKind::Xls);
   std::string error;
   if (!xl::xlsCodec()->load(book, bytes, {}, error)) {

@@ -1,5 +1,7 @@
 // Formula tokens from a file: any bytes must decode to text or fail with a
-// message; text that decodes must compile again.
+// message; the text that comes out, and the bytes read as text, go through
+// the compiler too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,7 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace xl::xls::ptg;
-  if (size < 2) return 0;
+  // Byte 0: where the formula lives; 1: its row; 2: how many bytes are
+  // tokens; the rest: tokens, then their extra data.
+  if (size < 3) return 0;
   WorkbookLinks links;
   links.sheets = {U"Sheet1", U"Sheet 2"};
   links.names = {{U"Total", -1}, {U"Local", 1}};
@@ -20,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   place.use = static_cast<FormulaUse>(data[0] % 4);
   place.row = data[1];
   place.sheet = 0;
-  std::span<const std::uint8_t> rest(data + 2, size - 2);
-  const std::size_t split = rest.empty() ? 0 : rest[0] % (rest.size() + 1);
+  std::span<const std::uint8_t> rest(data + 3, size - 3);
+  const std::size_t split = std::min<std::size_t>(data[2], rest.size());
   std::u32string text;
   std::string error;
   if (decompileFormula(rest.subspan(0, split), rest.subspan(split), links, place, text, error)) {
@@ -30,5 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CompiledFormula again;
     compileFormula(text, links, opt, again, error);
   }
+  std::u32string raw(rest.begin(), rest.end());
+  CompileOptions opt;
+  opt.place = place;
+  CompiledFormula compiled;
+  compileFormula(raw, links, opt, compiled, error);
   return 0;
 }

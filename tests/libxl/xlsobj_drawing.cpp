@@ -121,6 +121,20 @@ TEST(XlsDrawing, PicturesKeepTheirBytesAndPlace) {
   EXPECT_EQ(r[1].pictureId, 2);
 }
 
+TEST(XlsDrawing, OnlyPlacedPicturesAreStored) {
+  TwoBooks t;
+  Status st;
+  t.a.addPicture(png(8, 8), st);
+  const Bytes placed = bmp(3, 3);
+  const int id = t.a.addPicture(placed, st);
+  ASSERT_EQ(t.a2->placePicture(1, 1, id, 1.0, 0, 0, 0), kOk);
+  roundTrip(t.a, t.b);
+  ASSERT_EQ(t.b.pictureCount(), 1);
+  EXPECT_EQ(t.b.picture(0)->bytes, placed);
+  ASSERT_EQ(t.b.sheet(1)->pictures.size(), 1u);
+  EXPECT_EQ(t.b.sheet(1)->pictures[0].pictureId, 0);
+}
+
 TEST(XlsDrawing, CommentsKeepTextAuthorSizeAndVisibility) {
   TwoBooks t;
   ASSERT_EQ(t.a1->writeComment(0, 0, U"First note", U"Ann", 0, 0), kOk);

@@ -5,14 +5,17 @@ namespace xl::api {
 TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out) {
   out = {};
   if (!text) return TextError::None;
-  // One predictable test per unit in the usual case (below the
-  // surrogates): this runs for every string written.
+  // One test per unit in the usual case: 0 and everything from the
+  // surrogates up fall out of [1, 0xD7FF] together. This runs for every
+  // string written.
   std::size_t n = 0;
   for (;; ++n) {
     const char32_t c = text[n];
-    if (c == 0) break;
+    if (c - 1u >= 0xD7FFu) [[unlikely]] {
+      if (c == 0) break;
+      if (c <= 0xDFFF || c > 0x10FFFF) return TextError::BadCodePoint;
+    }
     if (n == limit) return TextError::TooLong;
-    if (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF)) return TextError::BadCodePoint;
   }
   out = std::u32string_view(text, n);
   return TextError::None;

@@ -288,6 +288,31 @@ int Reader::findEntry(std::string_view name) const {
 
 bool Reader::hasStream(std::string_view name) const { return findEntry(name) >= 0; }
 
+bool Reader::streamData(std::string_view name, std::vector<std::uint8_t>& storage, std::span<const std::uint8_t>& data,
+                        std::string& error) const {
+  const int index = findEntry(name);
+  if (index >= 0) {
+    const Entry& e = entries_[static_cast<std::size_t>(index)];
+    const std::uint64_t offset = (static_cast<std::uint64_t>(e.start) + 1) * sectorSize_;
+    if (e.size >= miniCutoff_ && e.start < sectorCount_ && offset + e.size <= file_.size()) {
+      const std::uint64_t sectors = (e.size + sectorSize_ - 1) / sectorSize_;
+      bool contiguous = true;
+      for (std::uint64_t k = 0; k < sectors && contiguous; ++k) {
+        const std::uint64_t at = e.start + k;
+        const std::uint32_t next = at < fat_.size() ? fat_[static_cast<std::size_t>(at)] : kFreeSect;
+        contiguous = k + 1 < sectors ? next == at + 1 : next == kEndOfChain || next <= kMaxRegularSector;
+      }
+      if (contiguous) {
+        data = file_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(e.size));
+        return true;
+      }
+    }
+  }
+  if (!readStream(name, storage, error)) return false;
+  data = storage;
+  return true;
+}
+
 bool Reader::readStream(std::string_view name, std::vector<std::uint8_t>& out, std::string& error) const {
   const int index = findEntry(name);
   if (index < 0) {
@@ -313,6 +338,13 @@ bool Reader::readStream(std::string_view name, std::vector<std::uint8_t>& out, s
 
 // ---------------------------------------------------------------------------
 
+std::size_t StreamView::size() const {
+  if (parts.empty()) return bytes.size();
+  std::size_t n = 0;
+  for (const auto& p : parts) n += p.size();
+  return n;
+}
+
 std::vector<std::uint8_t> write(std::span<const StreamView> streams) {
   constexpr std::uint32_t kSector = 512, kMini = 64, kPerSector = kSector / 4;
   auto sectorsFor = [](std::size_t bytes, std::size_t unit) {
@@ -324,7 +356,7 @@ std::vector<std::uint8_t> write(std::span<const StreamView> streams) {
   std::vector<std::uint32_t> miniFat;
   std::size_t miniBytes = 0;
   for (std::size_t i = 0; i < streams.size(); ++i) {
-    const std::size_t size = streams[i].bytes.size();
+    const std::size_t size = streams[i].size();
     if (size == 0 || size >= kMiniStreamCutoff) continue;
     const std::uint32_t first = static_cast<std::uint32_t>(miniFat.size());
     const std::uint32_t count = sectorsFor(size, kMini);
@@ -337,7 +369,7 @@ std::vector<std::uint8_t> write(std::span<const StreamView> streams) {
   const std::uint32_t miniStreamSectors = sectorsFor(miniBytes, kSector);
   std::uint32_t rest = dirSectors + miniFatSectors + miniStreamSectors;
   for (const StreamView& s : streams)
-    if (s.bytes.size() >= kMiniStreamCutoff) rest += sectorsFor(s.bytes.size(), kSector);
+    if (s.size() >= kMiniStreamCutoff) rest += sectorsFor(s.size(), kSector);
 
   // The FAT must also describe its own sectors and the DIFAT's.
   std::uint32_t fatSectors = 0, difatSectors = 0;
@@ -365,10 +397,15 @@ std::vector<std::uint8_t> write(std::span<const StreamView> streams) {
   const std::uint32_t miniFatStart = allocate(miniFatSectors, 0);
   const std::uint32_t miniStreamStart = allocate(miniStreamSectors, 0);
   for (std::size_t i = 0; i < streams.size(); ++i)
-    if (streams[i].bytes.size() >= kMiniStreamCutoff)
-      start[i] = allocate(sectorsFor(streams[i].bytes.size(), kSector), 0);
+    if (streams[i].size() >= kMiniStreamCutoff)
+      start[i] = allocate(sectorsFor(streams[i].size(), kSector), 0);
 
-  std::vector<std::uint8_t> out((static_cast<std::size_t>(total) + 1) * kSector, 0);
+  // The small sectors (tables, directory, mini stream) are laid out first and
+  // zero-filled; the large streams follow in allocation order, appended.
+  const std::uint32_t metaSectors = fatSectors + difatSectors + dirSectors + miniFatSectors + miniStreamSectors;
+  std::vector<std::uint8_t> out;
+  out.reserve((static_cast<std::size_t>(total) + 1) * kSector);
+  out.resize((static_cast<std::size_t>(metaSectors) + 1) * kSector, 0);
   auto at = [&](std::uint32_t sectorIndex) { return out.data() + (static_cast<std::size_t>(sectorIndex) + 1) * kSector; };
 
   // Header.
@@ -399,12 +436,18 @@ std::vector<std::uint8_t> write(std::span<const StreamView> streams) {
   for (std::size_t k = 0; k < miniFat.size(); ++k) put32(at(miniFatStart) + 4 * k, miniFat[k]);
   for (std::size_t k = miniFat.size(); k < static_cast<std::size_t>(miniFatSectors) * kPerSector; ++k)
     put32(at(miniFatStart) + 4 * k, kFreeSect);
+  auto pieces = [](const StreamView& s) {
+    return s.parts.empty() ? std::span<const std::span<const std::uint8_t>>(&s.bytes, 1) : s.parts;
+  };
   for (std::size_t i = 0; i < streams.size(); ++i) {
-    const auto& bytes = streams[i].bytes;
-    if (bytes.empty()) continue;
-    std::uint8_t* dst = bytes.size() >= kMiniStreamCutoff ? at(start[i])
-                                                           : at(miniStreamStart) + static_cast<std::size_t>(start[i]) * kMini;
-    std::memcpy(dst, bytes.data(), bytes.size());
+    const std::size_t size = streams[i].size();
+    if (size == 0 || size >= kMiniStreamCutoff) continue;
+    std::uint8_t* dst = at(miniStreamStart) + static_cast<std::size_t>(start[i]) * kMini;
+    for (const auto& part : pieces(streams[i])) {
+      if (part.empty()) continue;
+      std::memcpy(dst, part.data(), part.size());
+      dst += part.size();
+    }
   }
 
   // Directory: the root, then one entry per stream, linked as a balanced
@@ -432,7 +475,7 @@ std::vector<std::uint8_t> write(std::span<const StreamView> streams) {
     put32(e + 120, static_cast<std::uint32_t>(size));
   };
   entry(0, "Root Entry", kTypeRoot, miniBytes ? miniStreamStart : kEndOfChain, miniBytes);
-  for (std::size_t i = 0; i < streams.size(); ++i) entry(i + 1, streams[i].name, kTypeStream, start[i], streams[i].bytes.size());
+  for (std::size_t i = 0; i < streams.size(); ++i) entry(i + 1, streams[i].name, kTypeStream, start[i], streams[i].size());
   int depthLimit = 0;
   while ((std::size_t{1} << depthLimit) - 1 < order.size()) ++depthLimit;
   const bool lastLevelFull = ((std::size_t{1} << depthLimit) - 1) == order.size();
@@ -447,6 +490,12 @@ std::vector<std::uint8_t> write(std::span<const StreamView> streams) {
     return id;
   };
   put32(dir + 76, build(build, 0, order.size(), 0));
+
+  for (const StreamView& s : streams) {
+    if (s.size() < kMiniStreamCutoff) continue;
+    for (const auto& part : pieces(s)) out.insert(out.end(), part.begin(), part.end());
+    out.resize((out.size() + kSector - 1) / kSector * kSector, 0);
+  }
   return out;
 }
 

@@ -20,10 +20,15 @@ inline constexpr std::uint32_t kNoStream = 0xFFFFFFFFu;    // NOSTREAM in direct
 
 inline constexpr std::uint32_t kMiniStreamCutoff = 4096;
 
-// A stream to write: the bytes are borrowed for the call.
+// A stream to write: the bytes are borrowed for the call. A stream given
+// in parts (non-empty `parts`) is their concatenation, so that a writer
+// need not join them first.
 struct StreamView {
   std::string_view name;  // ASCII, at most 31 characters; unique ignoring case
   std::span<const std::uint8_t> bytes;
+  std::span<const std::span<const std::uint8_t>> parts = {};
+
+  std::size_t size() const;
 };
 
 // Reads a compound file held in memory. Every sector index, chain and length
@@ -37,6 +42,10 @@ class Reader {
   std::vector<std::string> streamNames() const;
   bool hasStream(std::string_view name) const;
   bool readStream(std::string_view name, std::vector<std::uint8_t>& out, std::string& error) const;
+  // The stream's bytes: a view into the file when its sectors follow each
+  // other there (no copy), else copied into `storage`.
+  bool streamData(std::string_view name, std::vector<std::uint8_t>& storage, std::span<const std::uint8_t>& data,
+                  std::string& error) const;
 
  private:
   struct Entry {

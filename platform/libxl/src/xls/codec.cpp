@@ -37,9 +37,10 @@ class XlsCodec final : public Codec {
       return false;
     }
     // Older writers name the stream "Book"; its BOF tells BIFF8 from BIFF5.
-    std::vector<std::uint8_t> stream;
+    std::vector<std::uint8_t> storage;
+    std::span<const std::uint8_t> stream;
     if (file.hasStream("Workbook") || file.hasStream("Book")) {
-      if (!file.readStream(file.hasStream("Workbook") ? "Workbook" : "Book", stream, error)) return false;
+      if (!file.streamData(file.hasStream("Workbook") ? "Workbook" : "Book", storage, stream, error)) return false;
     } else if (file.hasStream("EncryptedPackage")) {
       error = "not an XLS file: an encrypted OOXML package (a password-protected XLSX workbook?)";
       return false;
@@ -51,11 +52,7 @@ class XlsCodec final : public Codec {
   }
 
   bool save(const Book& book, std::vector<std::uint8_t>& out, std::string& error) const override {
-    std::vector<std::uint8_t> stream;
-    if (!xls::writeWorkbook(book, stream, error)) return false;
-    const xls::cfb::StreamView streams[] = {{"Workbook", stream}};
-    out = xls::cfb::write(streams);
-    return true;
+    return xls::writeWorkbook(book, out, error);
   }
 };
 

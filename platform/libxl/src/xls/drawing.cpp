@@ -14,7 +14,7 @@ namespace xl::xls {
 
 namespace {
 
-using obj::Bytes;
+using Buffer = obj::Bytes;
 
 // OfficeArt record types.
 enum : std::uint16_t {
@@ -69,13 +69,13 @@ const char* pictureTypeName(int type) {
   }
 }
 
-void header(Bytes& out, std::uint16_t ver, std::uint16_t inst, std::uint16_t type, std::size_t len) {
+void header(Buffer& out, std::uint16_t ver, std::uint16_t inst, std::uint16_t type, std::size_t len) {
   ptg::putU16(out, static_cast<std::uint16_t>((ver & 0x0F) | (inst << 4)));
   ptg::putU16(out, type);
   ptg::putU32(out, static_cast<std::uint32_t>(len));
 }
 
-void atom(Bytes& out, std::uint16_t ver, std::uint16_t inst, std::uint16_t type, const Bytes& data) {
+void atom(Buffer& out, std::uint16_t ver, std::uint16_t inst, std::uint16_t type, const Buffer& data) {
   header(out, ver, inst, type, data.size());
   out.insert(out.end(), data.begin(), data.end());
 }
@@ -103,9 +103,9 @@ constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 
 // The BLIP record of a picture, with what OfficeArt leaves out of the file
 // forms: a bitmap's file header, a metafile's placeable header.
-Bytes blipRecord(const Picture& p, const BlipKind& k) {
+Buffer blipRecord(const Picture& p, const BlipKind& k) {
   std::span<const std::uint8_t> data = p.bytes;
-  Bytes body;
+  Buffer body;
   std::uint8_t uid[16];
   pictureUid(data, uid);
   body.insert(body.end(), uid, uid + 16);
@@ -113,7 +113,7 @@ Bytes blipRecord(const Picture& p, const BlipKind& k) {
     if (k.recType == kBlipDib && data.size() >= 14 && data[0] == 'B' && data[1] == 'M') data = data.subspan(14);
     body.push_back(0xFF);
     body.insert(body.end(), data.begin(), data.end());
-    Bytes rec;
+    Buffer rec;
     atom(rec, 0, k.inst, k.recType, body);
     return rec;
   }
@@ -142,13 +142,13 @@ Bytes blipRecord(const Picture& p, const BlipKind& k) {
   body.push_back(0xFE);  // not compressed
   body.push_back(0xFE);
   body.insert(body.end(), data.begin(), data.end());
-  Bytes rec;
+  Buffer rec;
   atom(rec, 0, k.inst, k.recType, body);
   return rec;
 }
 
-void putProps(Bytes& out, const std::vector<std::pair<std::uint16_t, std::uint32_t>>& props) {
-  Bytes data;
+void putProps(Buffer& out, const std::vector<std::pair<std::uint16_t, std::uint32_t>>& props) {
+  Buffer data;
   for (auto [id, value] : props) {
     ptg::putU16(data, id);
     ptg::putU32(data, value);
@@ -158,11 +158,11 @@ void putProps(Bytes& out, const std::vector<std::pair<std::uint16_t, std::uint32
 
 // Cell anchor: column offsets in 1/1024 of the column, row offsets in
 // 1/256 of the row.
-void putAnchor(Bytes& out, const Sheet& s, const PicturePlacement& p) {
+void putAnchor(Buffer& out, const Sheet& s, const PicturePlacement& p) {
   auto frac = [](int px, int size, int units) {
     return size <= 0 ? 0 : std::clamp(static_cast<int>(static_cast<long long>(px) * units / size), 0, units - 1);
   };
-  Bytes a;
+  Buffer a;
   ptg::putU16(a, p.pos == 2 ? 0x03 : p.pos == 1 ? 0x02 : 0x00);
   ptg::putU16(a, static_cast<std::uint16_t>(p.col));
   ptg::putU16(a, static_cast<std::uint16_t>(frac(p.offsetX, s.colWidthPixels(p.col), 1024)));
@@ -188,7 +188,7 @@ PicturePlacement commentBox(const Sheet& s, int row, int col, const Comment& c) 
   return p;
 }
 
-void putObjCmo(Bytes& out, std::uint16_t kind, std::uint16_t id, std::uint16_t flags) {
+void putObjCmo(Buffer& out, std::uint16_t kind, std::uint16_t id, std::uint16_t flags) {
   ptg::putU16(out, kFtCmo);
   ptg::putU16(out, 18);
   ptg::putU16(out, kind);
@@ -197,8 +197,8 @@ void putObjCmo(Bytes& out, std::uint16_t kind, std::uint16_t id, std::uint16_t f
   out.insert(out.end(), 12, 0);
 }
 
-void putTxo(Bytes& out, std::u32string_view text) {
-  Bytes body;
+void putTxo(Buffer& out, std::u32string_view text) {
+  Buffer body;
   ptg::putU16(body, 0x0212);  // left, top, locked text
   ptg::putU16(body, 0);
   body.insert(body.end(), 6, 0);
@@ -262,6 +262,12 @@ DrawingWriter::DrawingWriter(const Book& book) : book_(book) {
     plan.firstSpid = cluster * kSpidsPerCluster;
     cluster += static_cast<std::uint32_t>((plan.shapes + 1 + kSpidsPerCluster - 1) / kSpidsPerCluster);
   }
+  // Only placed pictures go into the store, in the order of their ids.
+  blipIndex_.assign(pictureUses_.size(), 0);
+  std::uint32_t next = 0;
+  for (std::size_t id = 0; id < pictureUses_.size(); ++id) {
+    if (pictureUses_[id] > 0) blipIndex_[id] = ++next;
+  }
 }
 
 bool DrawingWriter::check(std::string& error) const {
@@ -285,10 +291,10 @@ bool DrawingWriter::check(std::string& error) const {
   return true;
 }
 
-void DrawingWriter::writeGroup(Bytes& out) const {
+void DrawingWriter::writeGroup(Buffer& out) const {
   std::size_t drawings = 0, shapes = 0;
   std::uint32_t spidMax = 0;
-  Bytes clusters;
+  Buffer clusters;
   for (const SheetPlan& p : sheets_) {
     if (!p.drawingId) continue;
     ++drawings;
@@ -303,37 +309,32 @@ void DrawingWriter::writeGroup(Bytes& out) const {
     spidMax = std::max<std::uint32_t>(spidMax, p.firstSpid + static_cast<std::uint32_t>(p.shapes) + 1);
   }
   if (drawings == 0) return;
-  Bytes content;
-  Bytes fdgg;
+  Buffer content;
+  Buffer fdgg;
   ptg::putU32(fdgg, spidMax);
   ptg::putU32(fdgg, static_cast<std::uint32_t>(clusters.size() / 8 + 1));
   ptg::putU32(fdgg, static_cast<std::uint32_t>(shapes));
   ptg::putU32(fdgg, static_cast<std::uint32_t>(drawings));
   fdgg.insert(fdgg.end(), clusters.begin(), clusters.end());
   atom(content, 0, 0, kFdgg, fdgg);
-  Bytes store;
+  Buffer store;
   std::size_t blips = 0;
   for (int id = 0; id < book_.pictureCount(); ++id) {
     const Picture* p = book_.picture(id);
     BlipKind k;
-    Bytes blip;
-    // Every picture keeps its place in the store, so that a shape's BLIP
-    // index is its picture id + 1; an unused one is an empty entry.
-    const bool used = pictureUses_[static_cast<std::size_t>(id)] > 0 && blipKind(p->type, k);
-    if (used) blip = blipRecord(*p, k);
-    Bytes fbse;
-    fbse.push_back(used ? k.bt : 0);
-    fbse.push_back(used ? k.bt : 0);
-    std::uint8_t uid[16] = {};
-    if (used) std::memcpy(uid, blip.data() + 8, 16);
-    fbse.insert(fbse.end(), uid, uid + 16);
+    if (blipIndex_[static_cast<std::size_t>(id)] == 0 || !blipKind(p->type, k)) continue;
+    const Buffer blip = blipRecord(*p, k);
+    Buffer fbse;
+    fbse.push_back(k.bt);
+    fbse.push_back(k.bt);
+    fbse.insert(fbse.end(), blip.begin() + 8, blip.begin() + 24);  // the BLIP's identifier
     ptg::putU16(fbse, 0xFF);
     ptg::putU32(fbse, static_cast<std::uint32_t>(blip.size()));
-    ptg::putU32(fbse, used ? pictureUses_[static_cast<std::size_t>(id)] : 0);
+    ptg::putU32(fbse, pictureUses_[static_cast<std::size_t>(id)]);
     ptg::putU32(fbse, 0);
     fbse.insert(fbse.end(), {0, 0, 0, 0});
     fbse.insert(fbse.end(), blip.begin(), blip.end());
-    atom(store, 2, used ? k.bt : 0, kFbse, fbse);
+    atom(store, 2, k.bt, kFbse, fbse);
     ++blips;
   }
   if (blips > 0) {
@@ -341,22 +342,22 @@ void DrawingWriter::writeGroup(Bytes& out) const {
     content.insert(content.end(), store.begin(), store.end());
   }
   putProps(content, {{kPropFitText, 0x00080008}, {kPropFillColor, 0x08000041}, {0x01C0, 0x08000040}});
-  Bytes group;
+  Buffer group;
   header(group, 0xF, 0, kDggContainer, content.size());
   group.insert(group.end(), content.begin(), content.end());
   obj::appendRecord(out, obj::kRecMsoDrawingGroup, group);
 }
 
-void DrawingWriter::writeSheet(int sheetIndex, Bytes& out) const {
+void DrawingWriter::writeSheet(int sheetIndex, Buffer& out) const {
   if (sheetIndex < 0 || static_cast<std::size_t>(sheetIndex) >= sheets_.size()) return;
   const SheetPlan& plan = sheets_[static_cast<std::size_t>(sheetIndex)];
   if (!plan.drawingId) return;
   const Sheet& s = *book_.sheet(sheetIndex);
 
   struct Shape {
-    Bytes container;  // the SpContainer up to its client data
-    Bytes textbox;    // comments: the text box atom, in its own MSODRAWING
-    Bytes obj;
+    Buffer container;  // the SpContainer up to its client data
+    Buffer textbox;    // comments: the text box atom, in its own MSODRAWING
+    Buffer obj;
     std::u32string text;
     bool note = false;
   };
@@ -365,8 +366,8 @@ void DrawingWriter::writeSheet(int sheetIndex, Bytes& out) const {
   std::uint16_t objId = 0;
   auto finish = [&](Shape& sh, std::uint16_t type, const std::vector<std::pair<std::uint16_t, std::uint32_t>>& props,
                     const PicturePlacement& anchor) {
-    Bytes body;
-    Bytes fsp;
+    Buffer body;
+    Buffer fsp;
     ptg::putU32(fsp, ++spid);
     ptg::putU32(fsp, kFspHaveAnchor | kFspHaveSpt);
     atom(body, 2, type, kFsp, fsp);
@@ -381,7 +382,7 @@ void DrawingWriter::writeSheet(int sheetIndex, Bytes& out) const {
     if (!book_.picture(p.pictureId)) continue;
     Shape sh;
     finish(sh, kShapePicture,
-           {{kPropLockAspect, 0x00800080}, {kPropBlip | kPropIsBlip, static_cast<std::uint32_t>(p.pictureId + 1)},
+           {{kPropLockAspect, 0x00800080}, {kPropBlip | kPropIsBlip, blipIndex_[static_cast<std::size_t>(p.pictureId)]},
             {kPropNoFillHitTest, 0x00100000}, {kPropGroupBooleans, 0x00080000}},
            p);
     putObjCmo(sh.obj, kObjPicture, ++objId, 0x6011);
@@ -415,19 +416,19 @@ void DrawingWriter::writeSheet(int sheetIndex, Bytes& out) const {
 
   std::size_t all = 0;
   for (const Shape& sh : shapes) all += sh.container.size() + sh.textbox.size();
-  Bytes patriarch;
+  Buffer patriarch;
   {
-    Bytes body;
-    atom(body, 1, 0, kFspgr, Bytes(16, 0));
-    Bytes fsp;
+    Buffer body;
+    atom(body, 1, 0, kFspgr, Buffer(16, 0));
+    Buffer fsp;
     ptg::putU32(fsp, plan.firstSpid);
     ptg::putU32(fsp, kFspGroup | kFspPatriarch);
     atom(body, 2, 0, kFsp, fsp);
     header(patriarch, 0xF, 0, kSpContainer, body.size());
     patriarch.insert(patriarch.end(), body.begin(), body.end());
   }
-  Bytes first;
-  Bytes fdg;
+  Buffer first;
+  Buffer fdg;
   ptg::putU32(fdg, static_cast<std::uint32_t>(shapes.size() + 1));
   ptg::putU32(fdg, spid);
   const std::size_t spgrLength = patriarch.size() + all;
@@ -437,7 +438,7 @@ void DrawingWriter::writeSheet(int sheetIndex, Bytes& out) const {
   first.insert(first.end(), patriarch.begin(), patriarch.end());
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     Shape& sh = shapes[i];
-    Bytes drawing = i == 0 ? std::move(first) : Bytes{};
+    Buffer drawing = i == 0 ? std::move(first) : Buffer{};
     drawing.insert(drawing.end(), sh.container.begin(), sh.container.end());
     obj::appendRecord(out, obj::kRecMsoDrawing, drawing);
     obj::appendRecord(out, obj::kRecObj, sh.obj);
@@ -448,7 +449,7 @@ void DrawingWriter::writeSheet(int sheetIndex, Bytes& out) const {
   }
   for (const auto& [at, id] : notes) {
     const Comment& c = s.comments.at(at);
-    Bytes body;
+    Buffer body;
     ptg::putU16(body, static_cast<std::uint16_t>(at.first));
     ptg::putU16(body, static_cast<std::uint16_t>(at.second));
     ptg::putU16(body, c.visible ? 0x0002 : 0x0000);
@@ -522,7 +523,7 @@ bool blipBytes(const Art& blip, std::vector<std::uint8_t>& bytes) {
     if (blip.type == kBlipWmf && !(meta.size() >= 4 && le32(meta, 0) == kPlaceableKey)) {
       // Back to a placeable metafile, the form .wmf files have.
       const int inch = emuW > 0 && r > l ? static_cast<int>(std::clamp<long long>((r - l) * 914400LL / emuW, 1, 65535)) : 1440;
-      Bytes h;
+      Buffer h;
       ptg::putU32(h, kPlaceableKey);
       ptg::putU16(h, 0);
       for (std::int32_t v : {l, t, r, b}) ptg::putU16(h, static_cast<std::uint16_t>(v));
@@ -549,7 +550,7 @@ bool blipBytes(const Art& blip, std::vector<std::uint8_t>& bytes) {
     std::uint32_t colors = le32(payload, 32);
     if (colors == 0 && bits <= 8) colors = 1u << bits;
     std::uint32_t offBits = 14 + headerSize + colors * 4 + (compression == 3 && headerSize == 40 ? 12 : 0);
-    Bytes h{'B', 'M'};
+    Buffer h{'B', 'M'};
     ptg::putU32(h, static_cast<std::uint32_t>(14 + payload.size()));
     ptg::putU32(h, 0);
     ptg::putU32(h, offBits);
@@ -682,13 +683,13 @@ bool DrawingReader::sheetRecord(std::uint16_t type, std::span<const std::uint8_t
       stream_.insert(stream_.end(), body.begin(), body.end());
       return true;
     case obj::kRecObj: {
-      obj::Fields f(body);
+      Cursor f(body, obj::kNoBreaks, type, 0);
       const std::uint16_t ft = f.u16();
       f.u16();
       ObjInfo o;
       o.kind = f.u16();
       o.id = f.u16();
-      if (f.failed() || ft != kFtCmo) {
+      if (!f.ok() || ft != kFtCmo) {
         error = "OBJ record does not start with its common data";
         return false;
       }
@@ -697,10 +698,10 @@ bool DrawingReader::sheetRecord(std::uint16_t type, std::span<const std::uint8_t
       return true;
     }
     case obj::kRecTxo: {
-      obj::Fields f(body);
+      Cursor f(body, obj::kNoBreaks, type, 0);
       f.skip(10);
       const std::size_t cch = f.u16();
-      if (f.failed()) {
+      if (!f.ok()) {
         error = "TXO record is shorter than its fields";
         return false;
       }
@@ -731,10 +732,10 @@ bool DrawingReader::sheetRecord(std::uint16_t type, std::span<const std::uint8_t
       return true;
     }
     case obj::kRecNote: {
-      obj::Fields f(body);
+      Cursor f(body, obj::kNoBreaks, type, 0);
       NoteInfo n{f.u16(), f.u16(), f.u16(), f.u16(), {}};
-      n.author = f.string16();
-      if (f.failed()) {
+      n.author = fromUtf16(f.string16());
+      if (!f.ok()) {
         error = "NOTE record is shorter than its fields";
         return false;
       }

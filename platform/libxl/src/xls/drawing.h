@@ -40,6 +40,7 @@ class DrawingWriter {
   const Book& book_;
   std::vector<SheetPlan> sheets_;
   std::vector<std::uint32_t> pictureUses_;  // by picture id
+  std::vector<std::uint32_t> blipIndex_;    // by picture id: 1-based place in the BLIP store, 0 if unused
 };
 
 class DrawingReader {

@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "model/sheet.h"
+#include "model/text.h"
 #include "xls/ptg_tokens.h"
 
 namespace xl::xls {
 
 namespace {
 
-using obj::Bytes;
+using Buffer = obj::Bytes;
 
 constexpr std::uint16_t kIsfProtection = 0x0002, kIsfFormulaErrors = 0x0003;
 constexpr std::size_t kMaxRefsPerFeat = 1000;
 
-void putFrtHeader(Bytes& out, std::uint16_t type) {
+void putFrtHeader(Buffer& out, std::uint16_t type) {
   ptg::putU16(out, type);
   ptg::putU16(out, 0);
   out.insert(out.end(), 8, 0);
@@ -22,8 +23,8 @@ void putFrtHeader(Bytes& out, std::uint16_t type) {
 
 }  // namespace
 
-void writeFeatures(const Sheet& sheet, Bytes& out) {
-  Bytes body;
+void writeFeatures(const Sheet& sheet, Buffer& out) {
+  Buffer body;
   if (sheet.protection.on && sheet.protection.enhanced >= 0) {
     putFrtHeader(body, obj::kRecFeatHdr);
     ptg::putU16(body, kIsfProtection);
@@ -72,13 +73,13 @@ void writeFeatures(const Sheet& sheet, Bytes& out) {
 bool isFeatureRecord(std::uint16_t type) { return type == obj::kRecFeatHdr || type == obj::kRecFeat; }
 
 bool readFeatureRecord(Sheet& sheet, std::uint16_t type, std::span<const std::uint8_t> body, std::string& error) {
-  obj::Fields f(body);
+  Cursor f(body, obj::kNoBreaks, type, 0);
   f.skip(12);
   const std::uint16_t isf = f.u16();
   if (type == obj::kRecFeatHdr) {
     f.u8();
     const std::uint32_t cb = f.u32();
-    if (f.failed()) {
+    if (!f.ok()) {
       error = "FEATHEADR record is shorter than its fields";
       return false;
     }
@@ -92,7 +93,7 @@ bool readFeatureRecord(Sheet& sheet, std::uint16_t type, std::span<const std::ui
   const std::size_t refs = f.u16();
   f.u32();
   f.u16();
-  if (f.failed() || refs * 8 + 4 > f.remaining()) {
+  if (!f.ok() || refs * 8 + 4 > f.remaining()) {
     error = "FEAT record is shorter than its fields";
     return false;
   }

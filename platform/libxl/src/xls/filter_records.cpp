@@ -11,7 +11,7 @@ namespace xl::xls {
 
 namespace {
 
-using obj::Bytes;
+using Buffer = obj::Bytes;
 
 constexpr int kFilterValue = 0, kFilterTop10 = 1, kFilterCustom = 2;
 // The model's operators (=, >, >=, <, <=, <>) as AUTOFILTER stores them.
@@ -39,7 +39,7 @@ bool asNumber(std::u32string_view text, double& v) {
 }
 
 // One condition: its 10 bytes, and the text that follows both conditions.
-void putCondition(Bytes& out, std::u32string& text, int op, std::u32string_view value) {
+void putCondition(Buffer& out, std::u32string& text, int op, std::u32string_view value) {
   double number = 0;
   const std::uint8_t sign = kOperatorToFile[std::clamp(op, 0, 5)];
   if (asNumber(value, number)) {
@@ -59,24 +59,24 @@ void putCondition(Bytes& out, std::u32string& text, int op, std::u32string_view 
   text = v;
 }
 
-void putUnused(Bytes& out) { out.insert(out.end(), 10, 0); }
+void putUnused(Buffer& out) { out.insert(out.end(), 10, 0); }
 
 }  // namespace
 
-void writeAutoFilter(const Sheet& sheet, Bytes& out) {
+void writeAutoFilter(const Sheet& sheet, Buffer& out) {
   const AutoFilter* af = sheet.existingAutoFilter();
   if (!af || !af->hasRef) return;
   const int columns = std::clamp(af->ref.colLast - af->ref.colFirst + 1, 1, 256);
-  Bytes body;
+  Buffer body;
   bool filtering = false;
-  Bytes records;
+  Buffer records;
   for (int i = 0; i < af->columnCount(); ++i) {
     const FilterColumn* c = af->columnAt(i);
     if (!c || c->colId < 0 || c->colId >= columns) continue;
     std::uint16_t flags = 0;
     body.clear();
     ptg::putU16(body, static_cast<std::uint16_t>(c->colId));
-    Bytes conditions;
+    Buffer conditions;
     std::u32string text1, text2;
     if (c->type == kFilterTop10) {
       const int n = std::clamp(static_cast<int>(c->top10Value), 1, 500);
@@ -129,7 +129,7 @@ struct Condition {
   bool boolValue = false;
 };
 
-Condition readCondition(obj::Fields& f) {
+Condition readCondition(Cursor& f) {
   Condition c;
   c.kind = f.u8();
   c.sign = f.u8();
@@ -155,15 +155,15 @@ bool readAutoFilterRecord(Sheet& sheet, std::uint16_t type, std::span<const std:
     if (type == obj::kRecAutoFilterInfo) sheet.autoFilter()->active = true;
     return true;
   }
-  obj::Fields f(body);
+  Cursor f(body, obj::kNoBreaks, type, 0);
   const int colId = f.u16();
   const std::uint16_t flags = f.u16();
   Condition c[2] = {readCondition(f), readCondition(f)};
   std::u32string text[2];
   for (int i = 0; i < 2; ++i) {
-    if (c[i].kind == kDoperString) text[i] = f.charsAfterFlag(c[i].textLength);
+    if (c[i].kind == kDoperString) text[i] = fromUtf16(f.stringNoCount(c[i].textLength));
   }
-  if (f.failed() || colId > 255) {
+  if (!f.ok() || colId > 255) {
     error = "AUTOFILTER record is malformed";
     return false;
   }

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "model/sheet.h"
+#include "model/text.h"
 #include "xls/ptg_tokens.h"
 
 namespace xl::xls {
 
 namespace {
 
-using obj::Bytes;
+using Buffer = obj::Bytes;
 
 constexpr std::uint8_t kStdLinkClsid[16] = {0xD0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
                                            0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
@@ -24,7 +25,7 @@ constexpr std::uint32_t kHasMoniker = 0x01, kIsAbsolute = 0x02, kSiteGaveDisplay
                         kHasLocation = 0x08, kHasDisplayName = 0x10, kHasGuid = 0x20,
                         kHasCreationTime = 0x40, kHasFrameName = 0x80, kMonikerSavedAsString = 0x100;
 
-void putRef8(Bytes& out, const Range& r) {
+void putRef8(Buffer& out, const Range& r) {
   ptg::putU16(out, static_cast<std::uint16_t>(std::clamp(r.rowFirst, 0, 65535)));
   ptg::putU16(out, static_cast<std::uint16_t>(std::clamp(r.rowLast, 0, 65535)));
   ptg::putU16(out, static_cast<std::uint16_t>(std::clamp(r.colFirst, 0, 255)));
@@ -32,7 +33,7 @@ void putRef8(Bytes& out, const Range& r) {
 }
 
 // HyperlinkString: a count of UTF-16 units including the closing NUL.
-void putLinkString(Bytes& out, std::u32string_view s) {
+void putLinkString(Buffer& out, std::u32string_view s) {
   ptg::putU32(out, static_cast<std::uint32_t>(ptg::utf16Length(s) + 1));
   ptg::putUtf16(out, s);
   ptg::putU16(out, 0);
@@ -59,7 +60,7 @@ bool isAbsolutePath(std::u32string_view t) {
   return (t.size() >= 2 && t[1] == U':') || (!t.empty() && (t[0] == U'\\' || t[0] == U'/'));
 }
 
-void putFileMoniker(Bytes& out, std::u32string_view path) {
+void putFileMoniker(Buffer& out, std::u32string_view path) {
   out.insert(out.end(), std::begin(kFileMonikerClsid), std::end(kFileMonikerClsid));
   std::size_t up = 0;
   while (path.substr(0, 3) == U"..\\") path.remove_prefix(3), ++up;
@@ -86,8 +87,8 @@ void putFileMoniker(Bytes& out, std::u32string_view path) {
 
 }  // namespace
 
-void writeHyperlinks(const Sheet& sheet, Bytes& out) {
-  Bytes body;
+void writeHyperlinks(const Sheet& sheet, Buffer& out) {
+  Buffer body;
   for (const Hyperlink& h : sheet.hyperlinks) {
     std::u32string location = h.location;
     std::u32string_view target = h.target;
@@ -133,7 +134,7 @@ bool isHyperlinkRecord(std::uint16_t type) { return type == obj::kRecHlink || ty
 
 namespace {
 
-Range readRef8(obj::Fields& f) {
+Range readRef8(Cursor& f) {
   Range r;
   r.rowFirst = f.u16();
   r.rowLast = f.u16();
@@ -142,18 +143,18 @@ Range readRef8(obj::Fields& f) {
   return r;
 }
 
-std::u32string readLinkString(obj::Fields& f) { return withoutNul(f.utf16(f.u32())); }
+std::u32string readLinkString(Cursor& f) { return withoutNul(obj::readUtf16(f, f.u32())); }
 
-bool readMoniker(obj::Fields& f, std::u32string& target) {
+bool readMoniker(Cursor& f, std::u32string& target) {
   const auto clsid = f.bytes(16);
-  if (f.failed()) return false;
+  if (!f.ok()) return false;
   if (std::equal(clsid.begin(), clsid.end(), std::begin(kUrlMonikerClsid))) {
     const std::size_t length = f.u32();
     if (length > f.remaining()) return false;
     const std::size_t end = f.pos() + length;
-    target = withoutNul(f.utf16(length / 2));
-    f.seek(end);  // a serial GUID and version may follow the URL
-    return !f.failed();
+    target = withoutNul(obj::readUtf16(f, length / 2));
+    if (end >= f.pos()) f.skip(end - f.pos());  // a serial GUID and version may follow the URL
+    return !!f.ok();
   }
   if (std::equal(clsid.begin(), clsid.end(), std::begin(kFileMonikerClsid))) {
     const std::size_t up = f.u16();
@@ -165,14 +166,14 @@ bool readMoniker(obj::Fields& f, std::u32string& target) {
     if (extra >= 6) {
       const std::size_t bytes = f.u32();
       f.u16();
-      path = f.utf16(bytes / 2);
+      path = obj::readUtf16(f, bytes / 2);
     } else {
       for (std::uint8_t b : ansi) {
         if (b == 0) break;
         path.push_back(b);
       }
     }
-    if (f.failed() || up > 64) return false;
+    if (!f.ok() || up > 64) return false;
     target.clear();
     for (std::size_t i = 0; i < up; ++i) target += U"..\\";
     target += path;
@@ -184,12 +185,12 @@ bool readMoniker(obj::Fields& f, std::u32string& target) {
 }  // namespace
 
 bool readHyperlinkRecord(Sheet& sheet, std::uint16_t type, std::span<const std::uint8_t> body, std::string& error) {
-  obj::Fields f(body);
+  Cursor f(body, obj::kNoBreaks, type, 0);
   if (type == obj::kRecHlinkTooltip) {
     f.u16();
     const Range r = readRef8(f);
-    std::u32string tip = withoutNul(f.utf16(f.remaining() / 2));
-    if (f.failed()) {
+    std::u32string tip = withoutNul(obj::readUtf16(f, f.remaining() / 2));
+    if (!f.ok()) {
       error = "HLINKTOOLTIP record is shorter than its fields";
       return false;
     }
@@ -208,7 +209,7 @@ bool readHyperlinkRecord(Sheet& sheet, std::uint16_t type, std::span<const std::
   const std::uint32_t flags = f.u32();
   if (flags & kHasDisplayName) h.display = readLinkString(f);
   if (flags & kHasFrameName) readLinkString(f);
-  bool ok = !f.failed();
+  bool ok = !!f.ok();
   if (ok && (flags & kHasMoniker)) {
     if (flags & kMonikerSavedAsString) h.target = readLinkString(f);
     else ok = readMoniker(f, h.target);
@@ -216,7 +217,7 @@ bool readHyperlinkRecord(Sheet& sheet, std::uint16_t type, std::span<const std::
   if (ok && (flags & kHasLocation)) h.location = readLinkString(f);
   if (flags & kHasGuid) f.skip(16);
   if (flags & kHasCreationTime) f.skip(8);
-  if (!ok || f.failed() || !h.range.valid()) {
+  if (!ok || !f.ok() || !h.range.valid()) {
     error = "HLINK record is malformed";
     return false;
   }

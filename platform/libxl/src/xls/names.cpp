@@ -233,7 +233,7 @@ bool NameReader::handles(std::uint16_t type) {
 }
 
 bool NameReader::record(std::uint16_t type, std::span<const std::uint8_t> body, std::string& error) {
-  obj::Fields f(body);
+  Cursor f(body, obj::kNoBreaks, type, 0);
   switch (type) {
     case obj::kRecSupBook: {
       f.u16();
@@ -250,8 +250,8 @@ bool NameReader::record(std::uint16_t type, std::span<const std::uint8_t> body, 
       if (supbooks_.back().kind != ptg::WorkbookLinks::Book::AddIn) return true;
       f.u16();
       f.u32();
-      std::u32string name = f.string8();
-      if (f.failed()) break;
+      std::u32string name = fromUtf16(f.string8());
+      if (!f.ok()) break;
       links_.addInNames.push_back(std::move(name));
       return true;
     }
@@ -278,9 +278,9 @@ bool NameReader::record(std::uint16_t type, std::span<const std::uint8_t> body, 
       f.u16();
       e.scope = static_cast<int>(f.u16()) - 1;
       f.skip(4);
-      std::u32string text = f.charsAfterFlag(cch);
+      std::u32string text = fromUtf16(f.stringNoCount(cch));
       auto tokens = f.bytes(cce);
-      if (f.failed()) break;
+      if (!f.ok()) break;
       e.hidden = flags & 0x0001;
       if ((flags & 0x0020) && !text.empty()) {
         e.builtin = static_cast<std::uint8_t>(text[0]);
@@ -300,10 +300,10 @@ bool NameReader::record(std::uint16_t type, std::span<const std::uint8_t> body, 
     default:
       return true;
   }
-  if (f.failed()) error = (type == obj::kRecName ? "NAME" : type == obj::kRecExternSheet ? "EXTERNSHEET"
+  if (!f.ok()) error = (type == obj::kRecName ? "NAME" : type == obj::kRecExternSheet ? "EXTERNSHEET"
                            : type == obj::kRecExternName ? "EXTERNNAME" : "SUPBOOK") +
                           std::string(" record is shorter than its fields");
-  return !f.failed();
+  return !!f.ok();
 }
 
 std::vector<SheetArea> plainAreas(std::span<const std::uint8_t> tokens, const ptg::WorkbookLinks& links) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xls/biff.h"
+
 namespace xl::xls::obj {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -41,42 +43,15 @@ inline constexpr std::uint16_t kRecFeat = 0x0868;
 inline constexpr std::size_t kMaxRecordBody = 8224;
 
 // A record whose body may be longer than one record holds: the rest goes
-// into CONTINUE records, cut anywhere.
+// into CONTINUE records, cut anywhere (biff.h's ContinuedRecord).
 void appendRecord(Bytes& out, std::uint16_t type, std::span<const std::uint8_t> body);
 
-// Little-endian fields with bounds checks: a read past the end sets failed()
-// and returns zeros; check once after a group of reads.
-class Fields {
- public:
-  explicit Fields(std::span<const std::uint8_t> data) : data_(data) {}
-  bool failed() const { return failed_; }
-  std::size_t pos() const { return pos_; }
-  std::size_t remaining() const { return failed_ ? 0 : data_.size() - pos_; }
-  void seek(std::size_t pos) {
-    if (pos > data_.size()) failed_ = true;
-    else pos_ = pos;
-  }
+// Fields are read with the workbook reader's Cursor (biff.h); these records
+// reach the readers with their CONTINUE records already joined.
+inline const Breaks kNoBreaks;
 
-  std::uint8_t u8();
-  std::uint16_t u16();
-  std::uint32_t u32();
-  std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-  double f64();
-  void skip(std::size_t n);
-  std::span<const std::uint8_t> bytes(std::size_t n);
-  // `count` characters after a flag byte (XLUnicodeStringNoCch).
-  std::u32string charsAfterFlag(std::size_t count);
-  std::u32string string16() { return charsAfterFlag(u16()); }  // XLUnicodeString
-  std::u32string string8() { return charsAfterFlag(u8()); }    // ShortXLUnicodeString
-  // `count` UTF-16 units without a flag byte.
-  std::u32string utf16(std::size_t count);
-
- private:
-  bool need(std::size_t n);
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_ = 0;
-  bool failed_ = false;
-};
+// `count` UTF-16 units without a flag byte (hyperlink strings).
+std::u32string readUtf16(Cursor& c, std::size_t count);
 
 // Writers of the same string forms.
 void putString16(Bytes& out, std::u32string_view text);  // XLUnicodeString

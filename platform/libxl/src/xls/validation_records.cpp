@@ -12,7 +12,7 @@ namespace xl::xls {
 
 namespace {
 
-using obj::Bytes;
+using Buffer = obj::Bytes;
 
 constexpr std::uint32_t kStringList = 1u << 7, kAllowBlank = 1u << 8, kSuppressDropDown = 1u << 9,
                         kShowInput = 1u << 18, kShowError = 1u << 19;
@@ -31,7 +31,7 @@ int operatorFromFile(std::uint32_t v) {
 }
 
 // An empty text is stored as one NUL character.
-void putText(Bytes& out, std::u32string_view s, std::size_t limit) {
+void putText(Buffer& out, std::u32string_view s, std::size_t limit) {
   if (s.empty()) {
     obj::putString16(out, std::u32string(1, U'\0'));
     return;
@@ -39,8 +39,8 @@ void putText(Bytes& out, std::u32string_view s, std::size_t limit) {
   obj::putString16(out, s.substr(0, limit));
 }
 
-std::u32string readText(obj::Fields& f) {
-  std::u32string s = f.string16();
+std::u32string readText(Cursor& f) {
+  std::u32string s = fromUtf16(f.string16());
   if (s.size() == 1 && s[0] == U'\0') s.clear();
   return s;
 }
@@ -59,7 +59,7 @@ bool listItems(std::u32string_view text, std::u32string& items) {
   return true;
 }
 
-bool putFormula(Bytes& out, std::u32string_view text, bool stringList, ptg::WorkbookLinks& links,
+bool putFormula(Buffer& out, std::u32string_view text, bool stringList, ptg::WorkbookLinks& links,
                 const ptg::FormulaPlace& place, std::string& error) {
   ptg::CompiledFormula f;
   if (stringList) {
@@ -86,10 +86,10 @@ bool putFormula(Bytes& out, std::u32string_view text, bool stringList, ptg::Work
 
 }  // namespace
 
-bool writeValidations(const Sheet& sheet, ptg::WorkbookLinks& links, Bytes& out, std::string& error) {
+bool writeValidations(const Sheet& sheet, ptg::WorkbookLinks& links, Buffer& out, std::string& error) {
   std::size_t count = 0;
-  Bytes body;
-  Bytes records;
+  Buffer body;
+  Buffer records;
   for (const DataValidation& v : sheet.validations) {
     if (v.ranges.empty()) continue;
     const Range& first = v.ranges[0];
@@ -151,7 +151,7 @@ bool isValidationRecord(std::uint16_t type) { return type == obj::kRecDval || ty
 bool readValidationRecord(Sheet& sheet, const ptg::WorkbookLinks& links, std::uint16_t type,
                           std::span<const std::uint8_t> body, std::string& error) {
   if (type == obj::kRecDval) return true;
-  obj::Fields f(body);
+  Cursor f(body, obj::kNoBreaks, type, 0);
   DataValidation v;
   const std::uint32_t flags = f.u32();
   v.type = flags & 0x0F;
@@ -172,8 +172,8 @@ bool readValidationRecord(Sheet& sheet, const ptg::WorkbookLinks& links, std::ui
     tokens = f.bytes(cce);
   }
   const std::size_t n = f.u16();
-  if (!f.failed() && n * 8 > f.remaining()) f.skip(n * 8);
-  for (std::size_t i = 0; i < n && !f.failed(); ++i) {
+  if (!!f.ok() && n * 8 > f.remaining()) f.skip(n * 8);
+  for (std::size_t i = 0; i < n && !!f.ok(); ++i) {
     Range r;
     r.rowFirst = f.u16();
     r.rowLast = f.u16();
@@ -181,7 +181,7 @@ bool readValidationRecord(Sheet& sheet, const ptg::WorkbookLinks& links, std::ui
     r.colLast = f.u16();
     if (r.valid()) v.ranges.push_back(r);
   }
-  if (f.failed() || v.type > 7) {
+  if (!f.ok() || v.type > 7) {
     error = "DV record is malformed";
     return false;
   }

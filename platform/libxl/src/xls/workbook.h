@@ -40,7 +40,8 @@ inline double modelColumnWidth(std::uint16_t units) { return units / 256.0; }
 // default width includes.
 inline constexpr double kColumnPadding = 0.43;
 
-bool writeWorkbook(const Book& book, std::vector<std::uint8_t>& stream, std::string& error);
+// The whole file: the Workbook stream in a compound file.
+bool writeWorkbook(const Book& book, std::vector<std::uint8_t>& file, std::string& error);
 bool readWorkbook(Book& book, std::span<const std::uint8_t> stream, const LoadOptions& options, std::string& error);
 
 }  // namespace xl::xls

@@ -8,6 +8,7 @@
 #include "model/book.h"
 #include "model/text.h"
 #include "xls/biff.h"
+#include "xls/cfb.h"
 #include "xls/drawing.h"
 #include "xls/feat_records.h"
 #include "xls/filter_records.h"
@@ -52,7 +53,7 @@ class Writer {
  public:
   Writer(const Book& book, std::string& error) : book_(book), error_(error), names_(book), drawings_(book) {}
 
-  bool run(std::vector<std::uint8_t>& stream);
+  bool run(std::vector<std::uint8_t>& file);
 
  private:
   // Colours: palette indexes as they are, RGB values to the nearest entry.
@@ -667,7 +668,7 @@ bool Writer::sheet(const Sheet& s, int index, Bytes& out, Bytes& body, std::vect
   return true;
 }
 
-bool Writer::run(std::vector<std::uint8_t>& stream) {
+bool Writer::run(std::vector<std::uint8_t>& file) {
   if (book_.sheetCount() == 0) {
     error_ = "an XLS workbook needs at least one sheet";
     return false;
@@ -697,24 +698,27 @@ bool Writer::run(std::vector<std::uint8_t>& stream) {
     error_ = "the workbook is too large for an XLS file";
     return false;
   }
-  stream = std::move(g.buf);
-  stream.reserve(total);
+  // The stream is the globals and each sheet's head and body, in order; the
+  // compound file takes them as parts rather than one joined copy.
+  std::vector<std::span<const std::uint8_t>> parts{g.buf};
+  std::size_t base = g.size();
   for (std::size_t i = 0; i < heads.size(); ++i) {
-    const std::size_t base = stream.size();
-    put32(stream.data() + sheetOffsets[i], static_cast<std::uint32_t>(base));
+    put32(g.buf.data() + sheetOffsets[i], static_cast<std::uint32_t>(base));
     for (std::size_t field : absolute[i]) put32(heads[i].buf.data() + field, get32(heads[i].buf.data() + field) + static_cast<std::uint32_t>(base));
-    stream.insert(stream.end(), heads[i].buf.begin(), heads[i].buf.end());
-    stream.insert(stream.end(), bodies[i].buf.begin(), bodies[i].buf.end());
-    bodies[i].buf = {};
+    parts.push_back(heads[i].buf);
+    parts.push_back(bodies[i].buf);
+    base += heads[i].size() + bodies[i].size();
   }
+  const cfb::StreamView streams[] = {{"Workbook", {}, parts}};
+  file = cfb::write(streams);
   return true;
 }
 
 }  // namespace
 
-bool writeWorkbook(const Book& book, std::vector<std::uint8_t>& stream, std::string& error) {
+bool writeWorkbook(const Book& book, std::vector<std::uint8_t>& file, std::string& error) {
   Writer w(book, error);
-  return w.run(stream);
+  return w.run(file);
 }
 
 }  // namespace xl::xls
