@@ -91,6 +91,65 @@ TEST(XlsCfb, DirectoryTreeFindsEveryStreamAmongMany) {
   }
 }
 
+TEST(XlsCfb, ReadsVersion4Files) {
+  // A version 4 file by hand: 4,096-byte sectors, FAT in sector 0, the
+  // directory in sector 1, one 10,000-byte stream in sectors 2-4.
+  constexpr std::size_t kSector = 4096;
+  const auto data = pattern(10000, 5);
+  std::vector<std::uint8_t> f(kSector * 6, 0);
+  const std::uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::memcpy(f.data(), signature, 8);
+  f[24] = 0x3E;
+  f[26] = 4;
+  f[28] = 0xFE;
+  f[29] = 0xFF;
+  f[30] = 12;
+  f[32] = 6;
+  put32(f, 40, 1);  // directory sectors
+  put32(f, 44, 1);  // FAT sectors
+  put32(f, 48, 1);  // first directory sector
+  put32(f, 56, 4096);
+  put32(f, 60, 0xFFFFFFFE);
+  put32(f, 68, 0xFFFFFFFE);
+  put32(f, 76, 0);
+  for (std::size_t i = 1; i < 109; ++i) put32(f, 76 + 4 * i, 0xFFFFFFFF);
+  const std::uint32_t chain[] = {0xFFFFFFFD, 0xFFFFFFFE, 3, 4, 0xFFFFFFFE};
+  for (std::size_t i = 0; i < kSector / 4; ++i) put32(f, kSector + 4 * i, i < 5 ? chain[i] : 0xFFFFFFFF);
+  auto entry = [&](std::size_t index, const char* name, std::uint8_t type, std::uint32_t child, std::uint32_t start,
+                   std::uint64_t size) {
+    const std::size_t at = 2 * kSector + 128 * index;
+    std::size_t n = 0;
+    for (; name[n]; ++n) f[at + 2 * n] = static_cast<std::uint8_t>(name[n]);
+    f[at + 64] = static_cast<std::uint8_t>(2 * (n + 1));
+    f[at + 66] = type;
+    f[at + 67] = 1;
+    put32(f, at + 68, 0xFFFFFFFF);
+    put32(f, at + 72, 0xFFFFFFFF);
+    put32(f, at + 76, child);
+    put32(f, at + 116, start);
+    put32(f, at + 120, static_cast<std::uint32_t>(size));
+    put32(f, at + 124, static_cast<std::uint32_t>(size >> 32));
+  };
+  entry(0, "Root Entry", 5, 1, 0xFFFFFFFE, 0);
+  entry(1, "Workbook", 2, 0xFFFFFFFF, 2, data.size());
+  for (std::size_t i = 2; i < kSector / 128; ++i) {
+    put32(f, 2 * kSector + 128 * i + 68, 0xFFFFFFFF);
+    put32(f, 2 * kSector + 128 * i + 72, 0xFFFFFFFF);
+    put32(f, 2 * kSector + 128 * i + 76, 0xFFFFFFFF);
+  }
+  std::memcpy(f.data() + 3 * kSector, data.data(), data.size());
+  Reader r;
+  std::string error;
+  ASSERT_TRUE(r.open(f, error)) << error;
+  std::vector<std::uint8_t> got;
+  ASSERT_TRUE(r.readStream("Workbook", got, error)) << error;
+  EXPECT_EQ(got, data);
+  // A version 3 header with 4,096-byte sectors is not a valid combination.
+  f[26] = 3;
+  EXPECT_FALSE(r.open(f, error));
+  EXPECT_NE(error.find("version 3 with sector shift 12"), std::string::npos) << error;
+}
+
 // Each case damages a valid file and expects a refusal naming the problem.
 TEST(XlsCfb, RefusesMalformedFiles) {
   const auto big = pattern(20000, 1);

@@ -31,7 +31,7 @@ TEST(XlsRoundTrip, CellValuesOfEveryKind) {
   ASSERT_EQ(s->writeBlank(0, 5, f), kOk);
   ASSERT_EQ(s->writeBlank(0, 6, nullptr), kOk);
   // Adjacent numbers in one row become MULRK; one that RK cannot hold breaks the run.
-  for (int c = 10; c < 20; ++c) ASSERT_EQ(s->writeNumber(30, c, c == 15 ? 0.1 : c * 100.0, nullptr), kOk);
+  for (int c = 10; c < 20; ++c) ASSERT_EQ(s->writeNumber(30, c, c == 15 ? 3.14159 : c * 100.0, nullptr), kOk);
 
   auto back = roundTrip(book);
   ASSERT_TRUE(back);
@@ -59,7 +59,7 @@ TEST(XlsRoundTrip, CellValuesOfEveryKind) {
   EXPECT_EQ(t->cell(0, 4)->type(), CellKind::Blank);
   EXPECT_EQ(t->cellFormat(*t->cell(0, 5))->fillPattern, 1);
   EXPECT_EQ(t->cellFormat(*t->cell(0, 5))->patternForegroundColor, 10);
-  for (int c = 10; c < 20; ++c) EXPECT_EQ(t->cell(30, c)->number, c == 15 ? 0.1 : c * 100.0);
+  for (int c = 10; c < 20; ++c) EXPECT_EQ(t->cell(30, c)->number, c == 15 ? 3.14159 : c * 100.0);
   EXPECT_EQ(t->firstRow(), 0);
   EXPECT_EQ(t->lastRowBound(), 31);
 }
