@@ -158,7 +158,8 @@ TEST(XlsxMalformed, ToleratesWhatRealProducersWrite) {
       "<x:c r=\"C5\"><x:f t=\"array\" ref=\"C5:D5\">SUM(A1:A2*B1:B2)</x:f><x:v>3</x:v></x:c><x:c r=\"D5\"><x:v>3</x:v></x:c></x:row>"
       "<x:row r=\"7\"><x:c r=\"A7\" t=\"d\"><x:v>2020-02-29T12:00:00</x:v></x:c><x:c r=\"B7\" t=\"str\"><x:v>_x0041_B</x:v></x:c>"
       "<x:c r=\"C7\" t=\"e\"><x:v>#DIV/0!</x:v></x:c><x:c r=\"D7\" t=\"b\"><x:v>1</x:v></x:c></x:row>"
-      "</x:sheetData></x:worksheet>";
+      "</x:sheetData><x:mergeCells><x:mergeCell ref=\"H1:I2\"/><x:mergeCell ref=\"I2:J3\"/><x:mergeCell ref=\"K1:K2\"/>"
+      "<x:mergeCell ref=\"H1\"/></x:mergeCells></x:worksheet>";
   std::string error;
   auto book = xlsx_test::load(zipOf(parts), &error);
   ASSERT_TRUE(book) << error;
@@ -178,4 +179,6 @@ TEST(XlsxMalformed, ToleratesWhatRealProducersWrite) {
   EXPECT_EQ(s.cell(6, 2)->code, 0x07);
   EXPECT_EQ(s.cell(6, 3)->code, 1);
   EXPECT_EQ(s.cells.size(), 12u);
+  // Overlapping merges are dropped, the first of them stays.
+  EXPECT_EQ(s.merges, (std::vector<Range>{Range{0, 1, 7, 8}, Range{0, 1, 10, 10}}));
 }
