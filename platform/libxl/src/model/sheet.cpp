@@ -302,10 +302,8 @@ int Sheet::rowHeightPixels(int row) const {
 // ---- insertion and removal ---------------------------------------------------------
 
 namespace {
-bool shiftOptionalSpan(std::optional<Span>& s, const Shift& sh) {
-  if (!s) return true;
-  if (!shiftSpan(s->first, s->last, sh)) s.reset();
-  return true;
+void shiftOptionalSpan(std::optional<Span>& s, const Shift& sh) {
+  if (s && !shiftSpan(s->first, s->last, sh)) s.reset();
 }
 
 template <class T, class F>
