@@ -182,3 +182,23 @@ TEST(XlsxMalformed, ToleratesWhatRealProducersWrite) {
   // Overlapping merges are dropped, the first of them stays.
   EXPECT_EQ(s.merges, (std::vector<Range>{Range{0, 1, 7, 8}, Range{0, 1, 10, 10}}));
 }
+
+TEST(XlsxMalformed, StylesBeyondTheLimitsAreNotKept) {
+  Parts parts = validParts();
+  std::string styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><fonts>";
+  for (int i = 0; i < 1100; ++i) styles += "<font><b/><sz val=\"" + std::to_string(8 + i % 20) + "\"/><name val=\"F" + std::to_string(i) + "\"/></font>";
+  styles += "</fonts><cellXfs>";
+  for (int i = 0; i < 64100; ++i) styles += "<xf numFmtId=\"0\" fontId=\"" + std::to_string(i % 1100) + "\"/>";
+  styles += "</cellXfs></styleSheet>";
+  parts["xl/styles.xml"] = styles;
+  parts["xl/worksheets/sheet1.xml"] = kSheetStart + "<row><c r=\"A1\" s=\"64050\"><v>1</v></c><c r=\"B1\" s=\"5\"><v>2</v></c></row>" + kSheetEnd;
+  std::string error;
+  auto book = xlsx_test::load(zipOf(parts), &error);
+  ASSERT_TRUE(book) << error;
+  EXPECT_EQ(book->formatCount(), book->limits().maxFormats);
+  EXPECT_EQ(book->fontCount(), book->limits().maxFonts);
+  EXPECT_EQ(book->font(1023)->name, U"F1023");  // the last font kept is not changed by those skipped
+  const Sheet& s = *book->sheet(0);
+  EXPECT_EQ(s.cell(0, 0)->format, 0);
+  EXPECT_EQ(s.cellFormat(*s.cell(0, 1))->font->name, U"F5");
+}
