@@ -8,6 +8,7 @@
 #include "model/address.h"
 #include "model/protection.h"
 #include "model/text.h"
+#include "xls/ptg_compiler.h"
 
 using namespace xl;
 using api::Answer;
@@ -73,6 +74,15 @@ Status writeFormula(Sheet& s, int row, int col, const char32_t* expr, const Form
   std::u32string_view text;
   if (Status st = api::textArgument(expr, text)) return st;
   if (text.empty() || text == U"=") return "empty formula";
+  // An XLS file holds formulas as tokens: text that cannot become tokens is
+  // refused now, with its position, rather than at save.
+  if (s.book().kind() == BookKind::Xls && row >= 0 && col >= 0 && row <= 0xFFFF && col <= 0xFFFF) {
+    std::string why;
+    if (!xls::ptg::checkCellFormula(text, static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(col), why)) {
+      s.book().statusText = "formula: " + why;
+      return s.book().statusText.c_str();
+    }
+  }
   formula.expr.assign(text);
   return s.writeFormula(row, col, std::move(formula), format);
 }
