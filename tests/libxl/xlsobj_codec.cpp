@@ -106,3 +106,26 @@ TEST(XlsObjectsCodec, WhatBiffCannotHoldFailsTheSave) {
 
 }  // namespace
 }  // namespace xl
+
+#include <libxl.h>
+
+namespace {
+
+TEST(XlsFormulaWrites, TextThatCannotBecomeTokensIsRefusedWithItsPosition) {
+  BookHandle book = xlCreateBookCW();
+  SheetHandle sheet = xlBookAddSheetW(book, U"S", nullptr);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(xlSheetWriteFormulaW(sheet, 0, 0, U"SUM(1))", nullptr), 0);
+  EXPECT_STREQ(xlBookErrorMessageW(book), "formula: unexpected ')' at position 7");
+  EXPECT_EQ(xlSheetCellTypeW(sheet, 0, 0), XL_CELLTYPE_EMPTY);  // nothing written
+  EXPECT_EQ(xlSheetWriteFormulaW(sheet, 0, 0, U"FOO(1)", nullptr), 0);
+  EXPECT_STREQ(xlBookErrorMessageW(book), "formula: unknown function 'FOO' at position 1");
+  // Sheets and names may come later: they are resolved when the book is saved.
+  EXPECT_EQ(xlSheetWriteFormulaW(sheet, 1, 0, U"Later!A1+Total", nullptr), 1);
+  EXPECT_STREQ(xlBookErrorMessageW(book), "ok");
+  EXPECT_EQ(xlSheetWriteFormulaW(sheet, 2, 0, U"=IF(A2>1,\"a\",\"b\")", nullptr), 1);
+  EXPECT_EQ(std::u32string(xlSheetReadFormulaW(sheet, 2, 0, nullptr)), U"IF(A2>1,\"a\",\"b\")");
+  xlBookReleaseW(book);
+}
+
+}  // namespace

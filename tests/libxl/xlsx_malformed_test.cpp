@@ -158,7 +158,8 @@ TEST(XlsxMalformed, ToleratesWhatRealProducersWrite) {
       "<x:c r=\"C5\"><x:f t=\"array\" ref=\"C5:D5\">SUM(A1:A2*B1:B2)</x:f><x:v>3</x:v></x:c><x:c r=\"D5\"><x:v>3</x:v></x:c></x:row>"
       "<x:row r=\"7\"><x:c r=\"A7\" t=\"d\"><x:v>2020-02-29T12:00:00</x:v></x:c><x:c r=\"B7\" t=\"str\"><x:v>_x0041_B</x:v></x:c>"
       "<x:c r=\"C7\" t=\"e\"><x:v>#DIV/0!</x:v></x:c><x:c r=\"D7\" t=\"b\"><x:v>1</x:v></x:c></x:row>"
-      "</x:sheetData></x:worksheet>";
+      "</x:sheetData><x:mergeCells><x:mergeCell ref=\"H1:I2\"/><x:mergeCell ref=\"I2:J3\"/><x:mergeCell ref=\"K1:K2\"/>"
+      "<x:mergeCell ref=\"H1\"/></x:mergeCells></x:worksheet>";
   std::string error;
   auto book = xlsx_test::load(zipOf(parts), &error);
   ASSERT_TRUE(book) << error;
@@ -178,4 +179,26 @@ TEST(XlsxMalformed, ToleratesWhatRealProducersWrite) {
   EXPECT_EQ(s.cell(6, 2)->code, 0x07);
   EXPECT_EQ(s.cell(6, 3)->code, 1);
   EXPECT_EQ(s.cells.size(), 12u);
+  // Overlapping merges are dropped, the first of them stays.
+  EXPECT_EQ(s.merges, (std::vector<Range>{Range{0, 1, 7, 8}, Range{0, 1, 10, 10}}));
+}
+
+TEST(XlsxMalformed, StylesBeyondTheLimitsAreNotKept) {
+  Parts parts = validParts();
+  std::string styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><fonts>";
+  for (int i = 0; i < 1100; ++i) styles += "<font><b/><sz val=\"" + std::to_string(8 + i % 20) + "\"/><name val=\"F" + std::to_string(i) + "\"/></font>";
+  styles += "</fonts><cellXfs>";
+  for (int i = 0; i < 64100; ++i) styles += "<xf numFmtId=\"0\" fontId=\"" + std::to_string(i % 1100) + "\"/>";
+  styles += "</cellXfs></styleSheet>";
+  parts["xl/styles.xml"] = styles;
+  parts["xl/worksheets/sheet1.xml"] = kSheetStart + "<row><c r=\"A1\" s=\"64050\"><v>1</v></c><c r=\"B1\" s=\"5\"><v>2</v></c></row>" + kSheetEnd;
+  std::string error;
+  auto book = xlsx_test::load(zipOf(parts), &error);
+  ASSERT_TRUE(book) << error;
+  EXPECT_EQ(book->formatCount(), book->limits().maxFormats);
+  EXPECT_EQ(book->fontCount(), book->limits().maxFonts);
+  EXPECT_EQ(book->font(1023)->name, U"F1023");  // the last font kept is not changed by those skipped
+  const Sheet& s = *book->sheet(0);
+  EXPECT_EQ(s.cell(0, 0)->format, 0);
+  EXPECT_EQ(s.cellFormat(*s.cell(0, 1))->font->name, U"F5");
 }

@@ -384,3 +384,43 @@ TEST(XlsxRoundTrip, PartialLoadReadsOnlyTheAskedRows) {
   EXPECT_EQ(back->sheet(1)->lastRowBound(), 20);
   EXPECT_EQ(back->sheet(1)->merges.size(), 1u);  // the structure stays
 }
+
+TEST(XlsxRoundTrip, WritesOnlyWhatAFileCanHold) {
+  Book b(BookKind::Xlsx);
+  Sheet* s = addSheet(b, U"Keep");
+  Sheet* gone = addSheet(b, U"Gone");
+  // A bare DIB (BITMAPINFOHEADER, 1x1 pixel of 24 bits) becomes a .bmp file with its file header.
+  std::vector<std::uint8_t> dib(44, 0);
+  dib[0] = 40;
+  dib[4] = 1;   // width
+  dib[8] = 1;   // height
+  dib[12] = 1;  // planes
+  dib[14] = 24; // bits per pixel
+  Status st = kOk;
+  int id = b.addPicture(dib, st);
+  ASSERT_GE(id, 0) << (st ? st : "");
+  ASSERT_EQ(b.picture(id)->type, 4);
+  EXPECT_EQ(s->placePictureSized(0, 0, id, 10, 10, 0, 0, 0), kOk);
+  EXPECT_EQ(b.setName(U"Dangling", nullptr, *gone, Range{0, 0, 0, 0}), kOk);
+  EXPECT_EQ(b.deleteSheet(1), kOk);
+  DataValidation nowhere;
+  nowhere.type = 1;
+  nowhere.value1 = U"1";
+  s->validations.push_back(nowhere);
+  auto bytes = xlsx_test::save(b);
+  xlsx::ZipReader z;
+  std::string error, image, workbook, sheet;
+  ASSERT_TRUE(z.open(bytes, error));
+  ASSERT_TRUE(z.readAll("xl/media/image1.bmp", image, error)) << error;
+  ASSERT_EQ(image.size(), dib.size() + 14);
+  EXPECT_EQ(image.substr(0, 2), "BM");
+  EXPECT_EQ(std::uint8_t(image[10]), 54);  // the pixels follow both headers
+  ASSERT_TRUE(z.readAll("xl/workbook.xml", workbook, error));
+  if (workbook.find("Dangling") != std::string::npos) {
+    EXPECT_NE(workbook.find(">#REF!<"), std::string::npos) << workbook;
+  }
+  ASSERT_TRUE(z.readAll("xl/worksheets/sheet1.xml", sheet, error));
+  EXPECT_EQ(sheet.find("dataValidation"), std::string::npos) << sheet;
+  std::string loadError;
+  EXPECT_TRUE(xlsx_test::load(bytes, &loadError)) << loadError;
+}

@@ -8,6 +8,7 @@
 #include "model/address.h"
 #include "model/protection.h"
 #include "model/text.h"
+#include "xls/ptg_compiler.h"
 
 using namespace xl;
 using api::Answer;
@@ -73,6 +74,15 @@ Status writeFormula(Sheet& s, int row, int col, const char32_t* expr, const Form
   std::u32string_view text;
   if (Status st = api::textArgument(expr, text)) return st;
   if (text.empty() || text == U"=") return "empty formula";
+  // An XLS file holds formulas as tokens: text that cannot become tokens is
+  // refused now, with its position, rather than at save.
+  if (s.book().kind() == BookKind::Xls && row >= 0 && col >= 0 && row <= 0xFFFF && col <= 0xFFFF) {
+    std::string why;
+    if (!xls::ptg::checkCellFormula(text, static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(col), why)) {
+      s.book().statusText = "formula: " + why;
+      return s.book().statusText.c_str();
+    }
+  }
   formula.expr.assign(text);
   return s.writeFormula(row, col, std::move(formula), format);
 }
@@ -96,15 +106,31 @@ Status checkMargin(double margin) {
 
 Status checkZoom(int zoom) { return zoom >= 10 && zoom <= 400 ? kOk : "zoom out of range (10..400)"; }
 
-Status setHeaderText(Sheet& s, std::u32string& field, double& marginField, const char32_t* text, double margin,
-                     Status tooLong) {
-  std::u32string_view view;
-  if (Status st = api::textArgument(text, view, true)) return st;
-  if (view.size() > kMaxHeaderLength) return tooLong;
-  if (Status st = checkMargin(margin)) return st;
-  field = std::u32string(view);  // copied first: it may be this sheet's own text
-  marginField = margin;
-  return kOk;
+double getMargin(SheetHandle h, double PageSetup::*m) {
+  return api::get(h, 0.0, [&](Sheet& s) { return s.page.*m; });
+}
+void setMargin(SheetHandle h, double PageSetup::*m, double margin) {
+  set(h, [&](Sheet& s) -> Status {
+    if (Status st = checkMargin(margin)) return st;
+    return api::assign(s.page.*m, margin);
+  });
+}
+
+// The header and the footer: a text and the margin set with it.
+const char32_t* getPageText(SheetHandle h, std::u32string PageSetup::*field) {
+  return api::get(h, static_cast<const char32_t*>(nullptr), [&](Sheet& s) { return (s.page.*field).c_str(); });
+}
+int setPageText(SheetHandle h, std::u32string PageSetup::*field, double PageSetup::*marginField, const char32_t* text,
+                double margin, Status tooLong) {
+  return api::run(h, [&](Sheet& s) -> Status {
+    std::u32string_view view;
+    if (Status st = api::textArgument(text, view, true)) return st;
+    if (view.size() > kMaxHeaderLength) return tooLong;
+    if (Status st = checkMargin(margin)) return st;
+    s.page.*field = std::u32string(view);  // copied first: it may be this sheet's own text
+    s.page.*marginField = margin;
+    return kOk;
+  });
 }
 
 // ---- breaks and ranges ----
@@ -681,29 +707,19 @@ void xlSheetSetPaperW(SheetHandle h, int paper) {
   });
 }
 
-const char32_t* xlSheetHeaderW(SheetHandle h) {
-  return api::get(h, static_cast<const char32_t*>(nullptr), [](Sheet& s) { return s.page.header.c_str(); });
-}
+const char32_t* xlSheetHeaderW(SheetHandle h) { return getPageText(h, &PageSetup::header); }
 int xlSheetSetHeaderW(SheetHandle h, const char32_t* header, double margin) {
-  return api::run(h, [&](Sheet& s) {
-    return setHeaderText(s, s.page.header, s.page.headerMargin, header, margin, "header longer than 255 characters");
-  });
+  return setPageText(h, &PageSetup::header, &PageSetup::headerMargin, header, margin,
+                     "header longer than 255 characters");
 }
-double xlSheetHeaderMarginW(SheetHandle h) {
-  return api::get(h, 0.0, [](Sheet& s) { return s.page.headerMargin; });
-}
+double xlSheetHeaderMarginW(SheetHandle h) { return getMargin(h, &PageSetup::headerMargin); }
 
-const char32_t* xlSheetFooterW(SheetHandle h) {
-  return api::get(h, static_cast<const char32_t*>(nullptr), [](Sheet& s) { return s.page.footer.c_str(); });
-}
+const char32_t* xlSheetFooterW(SheetHandle h) { return getPageText(h, &PageSetup::footer); }
 int xlSheetSetFooterW(SheetHandle h, const char32_t* footer, double margin) {
-  return api::run(h, [&](Sheet& s) {
-    return setHeaderText(s, s.page.footer, s.page.footerMargin, footer, margin, "footer longer than 255 characters");
-  });
+  return setPageText(h, &PageSetup::footer, &PageSetup::footerMargin, footer, margin,
+                     "footer longer than 255 characters");
 }
-double xlSheetFooterMarginW(SheetHandle h) {
-  return api::get(h, 0.0, [](Sheet& s) { return s.page.footerMargin; });
-}
+double xlSheetFooterMarginW(SheetHandle h) { return getMargin(h, &PageSetup::footerMargin); }
 
 int xlSheetHCenterW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { return api::boolResult(s.page.hCenter); }); }
 void xlSheetSetHCenterW(SheetHandle h, int hCenter) {
@@ -713,18 +729,6 @@ int xlSheetVCenterW(SheetHandle h) { return getInt(h, 0, [](const Sheet& s) { re
 void xlSheetSetVCenterW(SheetHandle h, int vCenter) {
   set(h, [&](Sheet& s) { return api::assign(s.page.vCenter, api::flag(vCenter)); });
 }
-
-namespace {
-double getMargin(SheetHandle h, double PageSetup::*m) {
-  return api::get(h, 0.0, [&](Sheet& s) { return s.page.*m; });
-}
-void setMargin(SheetHandle h, double PageSetup::*m, double margin) {
-  set(h, [&](Sheet& s) -> Status {
-    if (Status st = checkMargin(margin)) return st;
-    return api::assign(s.page.*m, margin);
-  });
-}
-}  // namespace
 
 double xlSheetMarginLeftW(SheetHandle h) { return getMargin(h, &PageSetup::marginLeft); }
 void xlSheetSetMarginLeftW(SheetHandle h, double margin) { setMargin(h, &PageSetup::marginLeft, margin); }

@@ -1,5 +1,7 @@
 #include "api/text.h"
 
+#include "model/text.h"
+
 namespace xl::api {
 
 TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out) {
@@ -30,24 +32,6 @@ const char* textErrorMessage(TextError error) {
   return "ok";
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 bool pathToUtf8(const char32_t* path, std::string& out, const char*& message) {
   out.clear();
   std::u32string_view text;
@@ -60,7 +44,7 @@ bool pathToUtf8(const char32_t* path, std::string& out, const char*& message) {
     message = "no file name given";
     return false;
   }
-  for (char32_t c : text) appendUtf8(out, c);
+  out = toUtf8(text);
   if (out.size() > kMaxPathBytes) {
     message = "file name is too long";
     return false;

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "model/limits.h"
+
 namespace xl::api {
 
-// Longest text a cell, name, comment or header may hold (both file formats).
-inline constexpr std::size_t kMaxTextLength = 32767;
 // Longest path accepted, in UTF-8 bytes (the usual PATH_MAX).
 inline constexpr std::size_t kMaxPathBytes = 4095;
 
@@ -26,7 +26,5 @@ const char* textErrorMessage(TextError error);
 // UTF-32 -> UTF-8 for file names. False (with a message) when the text is
 // null, empty, not valid UTF-32 or longer than kMaxPathBytes.
 bool pathToUtf8(const char32_t* path, std::string& out, const char*& message);
-
-void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace xl::api

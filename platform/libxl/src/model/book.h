@@ -71,6 +71,9 @@ class Book : public Object {
   // Buffers whose contents the interface hands out until the next call.
   std::vector<std::uint8_t> saveBuffer;
   std::u32string scratch;
+  // Holds a refusal composed at run time (a formula's fault and its
+  // position) while a Status points at it.
+  std::string statusText;
 
   // ---- default font = font 0 --------------------------------------------------
   const std::u32string& defaultFontName() const;

@@ -56,38 +56,43 @@ Status Sheet::formatIndex(const Format* format, std::uint16_t& index) const {
   return kOk;
 }
 
-#define XL_CHECK_WRITE(row, col, format)           \
-  std::uint16_t fmt = 0;                           \
-  if (Status s = checkCell(row, col)) return s;    \
-  if (Status s = formatIndex(format, fmt)) return s
+Status Sheet::prepareWrite(int row, int col, const Format* format, std::uint16_t& fmt) const {
+  if (Status s = checkCell(row, col)) return s;
+  return formatIndex(format, fmt);
+}
 
 Status Sheet::writeNumber(int row, int col, double value, const Format* format) {
-  XL_CHECK_WRITE(row, col, format);
+  std::uint16_t fmt = 0;
+  if (Status s = prepareWrite(row, col, format, fmt)) return s;
   cells.setNumber(row, col, value, fmt);
   return kOk;
 }
 
 Status Sheet::writeString(int row, int col, std::u32string_view value, const Format* format) {
-  XL_CHECK_WRITE(row, col, format);
+  std::uint16_t fmt = 0;
+  if (Status s = prepareWrite(row, col, format, fmt)) return s;
   if (value.size() > kMaxTextLength) return "text longer than 32767 characters";
   cells.setString(row, col, book_->strings.add(value), fmt);
   return kOk;
 }
 
 Status Sheet::writeBoolean(int row, int col, bool value, const Format* format) {
-  XL_CHECK_WRITE(row, col, format);
+  std::uint16_t fmt = 0;
+  if (Status s = prepareWrite(row, col, format, fmt)) return s;
   cells.setBoolean(row, col, value, fmt);
   return kOk;
 }
 
 Status Sheet::writeBlank(int row, int col, const Format* format) {
-  XL_CHECK_WRITE(row, col, format);
+  std::uint16_t fmt = 0;
+  if (Status s = prepareWrite(row, col, format, fmt)) return s;
   cells.setBlank(row, col, fmt);
   return kOk;
 }
 
 Status Sheet::writeError(int row, int col, int code, const Format* format) {
-  XL_CHECK_WRITE(row, col, format);
+  std::uint16_t fmt = 0;
+  if (Status s = prepareWrite(row, col, format, fmt)) return s;
   switch (code) {
     case 0x00: case 0x07: case 0x0F: case 0x17: case 0x1D: case 0x24: case 0x2A:
       break;
@@ -99,7 +104,8 @@ Status Sheet::writeError(int row, int col, int code, const Format* format) {
 }
 
 Status Sheet::writeFormula(int row, int col, Formula formula, const Format* format) {
-  XL_CHECK_WRITE(row, col, format);
+  std::uint16_t fmt = 0;
+  if (Status s = prepareWrite(row, col, format, fmt)) return s;
   if (!formula.expr.empty() && formula.expr.front() == U'=') formula.expr.erase(0, 1);
   if (formula.expr.size() > 8192) return "formula longer than 8192 characters";
   if (formula.text.size() > kMaxTextLength) return "text longer than 32767 characters";
@@ -107,12 +113,9 @@ Status Sheet::writeFormula(int row, int col, Formula formula, const Format* form
   return kOk;
 }
 
-#undef XL_CHECK_WRITE
-
 Status Sheet::setCellFormat(int row, int col, const Format* format) {
   std::uint16_t fmt = 0;
-  if (Status s = checkCell(row, col)) return s;
-  if (Status s = formatIndex(format, fmt)) return s;
+  if (Status s = prepareWrite(row, col, format, fmt)) return s;
   cells.setFormat(row, col, fmt);
   return kOk;
 }
@@ -299,10 +302,8 @@ int Sheet::rowHeightPixels(int row) const {
 // ---- insertion and removal ---------------------------------------------------------
 
 namespace {
-bool shiftOptionalSpan(std::optional<Span>& s, const Shift& sh) {
-  if (!s) return true;
-  if (!shiftSpan(s->first, s->last, sh)) s.reset();
-  return true;
+void shiftOptionalSpan(std::optional<Span>& s, const Shift& sh) {
+  if (s && !shiftSpan(s->first, s->last, sh)) s.reset();
 }
 
 template <class T, class F>
@@ -360,35 +361,33 @@ Status Sheet::shift(const Shift& s) {
 }
 
 namespace {
-Status linesFor(int first, int last, int limit, const char* what, Status& err) {
-  err = kOk;
-  if (first < 0 || last < first || last >= limit) err = what;
-  return err;
+Status checkLines(int first, int last, int limit, Status what) {
+  return first < 0 || last < first || last >= limit ? what : kOk;
 }
 }  // namespace
 
 Status Sheet::insertRows(int first, int last) {
-  Status err;
-  if (linesFor(first, last, book_->limits().maxRows, "row out of range", err)) return err;
-  return shift({Axis::Rows, first, last - first + 1, book_->limits().maxRows});
+  const int limit = book_->limits().maxRows;
+  if (Status e = checkLines(first, last, limit, "row out of range")) return e;
+  return shift({Axis::Rows, first, last - first + 1, limit});
 }
 
 Status Sheet::removeRows(int first, int last) {
-  Status err;
-  if (linesFor(first, last, book_->limits().maxRows, "row out of range", err)) return err;
-  return shift({Axis::Rows, first, -(last - first + 1), book_->limits().maxRows});
+  const int limit = book_->limits().maxRows;
+  if (Status e = checkLines(first, last, limit, "row out of range")) return e;
+  return shift({Axis::Rows, first, -(last - first + 1), limit});
 }
 
 Status Sheet::insertCols(int first, int last) {
-  Status err;
-  if (linesFor(first, last, book_->limits().maxCols, "column out of range", err)) return err;
-  return shift({Axis::Cols, first, last - first + 1, book_->limits().maxCols});
+  const int limit = book_->limits().maxCols;
+  if (Status e = checkLines(first, last, limit, "column out of range")) return e;
+  return shift({Axis::Cols, first, last - first + 1, limit});
 }
 
 Status Sheet::removeCols(int first, int last) {
-  Status err;
-  if (linesFor(first, last, book_->limits().maxCols, "column out of range", err)) return err;
-  return shift({Axis::Cols, first, -(last - first + 1), book_->limits().maxCols});
+  const int limit = book_->limits().maxCols;
+  if (Status e = checkLines(first, last, limit, "column out of range")) return e;
+  return shift({Axis::Cols, first, -(last - first + 1), limit});
 }
 
 // ---- merges -------------------------------------------------------------------------

@@ -170,6 +170,7 @@ class Sheet : public Object {
  private:
   friend class Book;
   Status shift(const Shift& s);
+  Status prepareWrite(int row, int col, const Format* format, std::uint16_t& fmt) const;
   void detach();
 
   Book* book_;

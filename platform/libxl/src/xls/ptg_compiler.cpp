@@ -1120,4 +1120,31 @@ bool compileFormula(std::u32string_view text, FormulaContext& context, const Com
   }
 }
 
+namespace {
+
+// Every sheet, name and add-in exists: only the text itself is checked.
+class AnyLinks : public FormulaContext {
+ public:
+  bool externSheet(std::u32string_view, std::u32string_view, std::uint16_t& ixti) override { return ixti = 0, true; }
+  bool externSheetAt(int, std::uint16_t& ixti) override { return ixti = 0, true; }
+  bool definedName(std::u32string_view, std::u32string_view, std::uint32_t& index) override { return index = 1, true; }
+  bool addInFunction(std::u32string_view, std::uint16_t& ixti, std::uint32_t& index) override {
+    return ixti = 0, index = 1, true;
+  }
+  bool sheetsOf(std::uint16_t, std::u32string&, std::u32string&) const override { return false; }
+  bool nameText(std::uint32_t, std::u32string&) const override { return false; }
+  bool externNameText(std::uint16_t, std::uint32_t, std::u32string&) const override { return false; }
+};
+
+}  // namespace
+
+bool checkCellFormula(std::u32string_view text, std::uint16_t row, std::uint16_t col, std::string& error) {
+  AnyLinks links;
+  CompileOptions opt;
+  opt.place.row = row;
+  opt.place.col = col;
+  CompiledFormula out;
+  return compileFormula(text, links, opt, out, error);
+}
+
 }  // namespace xl::xls::ptg

@@ -26,4 +26,10 @@ struct CompileOptions {
 bool compileFormula(std::u32string_view text, FormulaContext& context, const CompileOptions& options,
                     CompiledFormula& out, std::string& error);
 
+// Checks `text` as a cell formula at (row, col) of an XLS sheet: syntax,
+// functions and their argument counts, the format's limits. Sheets and
+// names are taken to exist, since they may be added after the formula;
+// saving resolves them.
+bool checkCellFormula(std::u32string_view text, std::uint16_t row, std::uint16_t col, std::string& error);
+
 }  // namespace xl::xls::ptg

@@ -427,13 +427,14 @@ class StylesHandler : public XmlHandler {
   }
   void font(std::string_view name, const XmlAttrs& a) {
     if (name == "font") {
-      if (fonts.size() >= std::size_t(book_.limits().maxFonts) * 64) return fail("too many fonts");
+      skipFont_ = fonts.size() >= std::size_t(book_.limits().maxFonts);  // the rest are not kept
+      if (skipFont_) return;
       fonts.emplace_back();
       fonts.back().charset = 1;
       fonts.back().size = 11;
       return;
     }
-    if (fonts.empty()) return;
+    if (fonts.empty() || skipFont_) return;
     FontData& f = fonts.back();
     if (name == "b") f.setBold(a.flag("val", true));
     else if (name == "i") f.italic = a.flag("val", true);
@@ -466,10 +467,11 @@ class StylesHandler : public XmlHandler {
   }
   void fill(std::string_view name, const XmlAttrs& a) {
     if (name == "fill") {
-      fills.emplace_back();
+      skipFill_ = fills.size() >= std::size_t(book_.limits().maxFormats);
+      if (!skipFill_) fills.emplace_back();
       return;
     }
-    if (fills.empty()) return;
+    if (fills.empty() || skipFill_) return;
     RawFill& f = fills.back();
     if (name == "patternFill") {
       // A patternFill without a type with a colour is a solid fill in practice.
@@ -488,12 +490,14 @@ class StylesHandler : public XmlHandler {
   }
   void border(std::string_view name, const XmlAttrs& a) {
     if (name == "border") {
+      skipBorder_ = borders.size() >= std::size_t(book_.limits().maxFormats);
+      if (skipBorder_) return;
       borders.emplace_back();
       int diag = (a.flag("diagonalUp") ? 2 : 0) | (a.flag("diagonalDown") ? 1 : 0);
       borders.back().borderDiagonal = diag;
       return;
     }
-    if (borders.empty()) return;
+    if (borders.empty() || skipBorder_) return;
     FormatData& b = borders.back();
     if (name == "left" || name == "start" || name == "right" || name == "end" || name == "top" ||
         name == "bottom" || name == "diagonal") {
@@ -515,7 +519,8 @@ class StylesHandler : public XmlHandler {
   }
   void xf(std::string_view name, const XmlAttrs& a) {
     if (name == "xf") {
-      if (xfs.size() >= std::size_t(book_.limits().maxFormats)) return fail("too many cell formats");
+      skipXf_ = xfs.size() >= std::size_t(book_.limits().maxFormats);
+      if (skipXf_) return;
       RawXf x;
       x.numFmt = int(std::clamp<long long>(a.integer("numFmtId"), 0, 0xffff));
       x.font = int(a.integer("fontId"));
@@ -525,7 +530,7 @@ class StylesHandler : public XmlHandler {
       xfs.push_back(x);
       return;
     }
-    if (xfs.empty()) return;
+    if (xfs.empty() || skipXf_) return;
     FormatData& d = xfs.back().data;
     if (name == "alignment") {
       d.alignH = indexOf(kAlignH, a.get("horizontal", "general"), 0);
@@ -546,6 +551,8 @@ class StylesHandler : public XmlHandler {
   std::string section_;
   std::string borderSide_;
   bool noType_ = false;
+  // Past the model's limits the records are skipped, children included.
+  bool skipFont_ = false, skipXf_ = false, skipFill_ = false, skipBorder_ = false;
   int depth_ = 0;
 };
 
@@ -567,24 +574,21 @@ bool readStyles(ZipReader& zip, const std::string& part, Book& book, const Theme
   if (h.indexed.size() >= std::size_t(kPaletteFirst + kPaletteSize)) {
     for (int i = kPaletteFirst; i < kPaletteFirst + kPaletteSize; ++i) book.palette.setEntry(i, h.indexed[std::size_t(i)]);
   }
-  for (std::size_t i = 0; i < h.fonts.size(); ++i) {
-    Font* f = book.fontAt(int(i));
-    if (!f) {
-      error = part + ": too many fonts";
-      return false;
-    }
-    f->data() = h.fonts[i];
+  // Fonts and cell formats beyond the model's limits show as the first ones
+  // (cells that use such formats read as the default format).
+  std::size_t fonts = 0;
+  for (; fonts < h.fonts.size(); ++fonts) {
+    Font* f = book.fontAt(int(fonts));
+    if (!f) break;
+    f->data() = h.fonts[fonts];
   }
   for (std::size_t i = 0; i < h.xfs.size(); ++i) {
     const RawXf& x = h.xfs[i];
     Format* f = i == 0 ? book.format(0) : book.addFormat(nullptr);
-    if (!f) {
-      error = part + ": too many cell formats";
-      return false;
-    }
+    if (!f) break;
     FormatData d = x.data;
     d.numFormat = x.numFmt;
-    d.font = x.font >= 0 && std::size_t(x.font) < h.fonts.size() ? book.font(x.font) : (book.fontCount() ? book.font(0) : nullptr);
+    d.font = x.font >= 0 && std::size_t(x.font) < fonts ? book.font(x.font) : (book.fontCount() ? book.font(0) : nullptr);
     if (x.fill >= 0 && std::size_t(x.fill) < h.fills.size()) {
       const RawFill& fl = h.fills[std::size_t(x.fill)];
       d.fillPattern = fl.pattern;

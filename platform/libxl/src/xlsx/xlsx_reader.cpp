@@ -29,6 +29,8 @@ namespace {
 
 std::u32string u32(std::string_view s) { return fromUtf8(s); }
 
+constexpr std::size_t kMaxMerges = 1000000;
+
 // Text of a rich-text container (<si>, <is>, <text>): the runs' <t>, without
 // phonetic runs.
 class RichText {
@@ -248,7 +250,7 @@ class WorksheetHandler : public XmlHandler {
       switch (name[0]) {
         case 'c': return endCell();
         case 'v':
-          if (collect_) value_ = text_, hasValue_ = true;
+          if (collect_) value_.swap(text_), hasValue_ = true;
           collect_ = false;
           return;
         case 'f':
@@ -369,8 +371,11 @@ class WorksheetHandler : public XmlHandler {
           if (!parseCellRef(v, row, col) || row >= maxRows_ || col >= maxCols_)
             return fail("cell reference " + std::string(v) + " is outside the sheet");
         } else if (n[0] == 's') {
-          long long s;
-          if (parseInt(v, s) && s >= 0 && s < formats_) style_ = std::uint16_t(s);
+          long long s = 0;
+          const char* d = v;
+          while (*d >= '0' && *d <= '9' && s < formats_) s = s * 10 + (*d++ - '0');
+          if (*d != 0 && !parseInt(v, s)) s = 0;  // not plain digits: the general parser decides
+          if (s >= 0 && s < formats_) style_ = std::uint16_t(s);
         } else if (n[0] == 't') {
           std::string_view t(v);
           type_ = t == "s" ? 's' : t == "str" ? 'r' : t == "inlineStr" ? 'i' : t == "b" ? 'b' : t == "e" ? 'e' : t == "d" ? 'd' : 'n';
@@ -637,12 +642,8 @@ class WorksheetHandler : public XmlHandler {
     } else if (name == "mergeCell") {
       Range r;
       if (parseRangeRef(a.get("ref"), r) && r.rowLast < maxRows_ && r.colLast < maxCols_) {
-        // Overlapping merges would corrupt the model: the later one is dropped.
-        bool overlaps = false;
-        if (s.merges.size() < 4096) {
-          for (const Range& m : s.merges) overlaps |= m.intersects(r);
-        }
-        if (!overlaps) s.merges.push_back(r);
+        if (s.merges.size() >= kMaxMerges) return fail("too many merged ranges");
+        s.merges.push_back(r);
       }
     } else if (name == "dataValidation") {
       validation_ = std::make_unique<DataValidation>();
@@ -774,6 +775,35 @@ class WorksheetHandler : public XmlHandler {
   void finish() {
     if (!header_.empty()) s_.page.header = u32(header_);
     if (!footer_.empty()) s_.page.footer = u32(footer_);
+    dropOverlappingMerges(s_.merges);
+  }
+
+  // Overlapping merges would corrupt the model; of two that overlap the one
+  // further down (or right) goes. A sweep over the rows compares each range
+  // only with those still open at its first row: ranges open at one row do
+  // not overlap, so at most a row's width of them.
+  static void dropOverlappingMerges(std::vector<Range>& merges) {
+    if (merges.size() < 2) return;
+    std::vector<Range> sorted = merges;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Range& a, const Range& b) {
+      return a.rowFirst != b.rowFirst ? a.rowFirst < b.rowFirst : a.colFirst < b.colFirst;
+    });
+    std::vector<Range> kept, open;
+    for (const Range& r : sorted) {
+      std::erase_if(open, [&](const Range& o) { return o.rowLast < r.rowFirst; });
+      bool overlaps = false;
+      for (const Range& o : open) {
+        if (o.colFirst <= r.colLast && r.colFirst <= o.colLast) {
+          overlaps = true;
+          break;
+        }
+      }
+      if (overlaps) continue;
+      open.push_back(r);
+      kept.push_back(r);
+    }
+    if (kept.size() == merges.size()) return;  // nothing dropped: the file's order stays
+    merges = std::move(kept);
   }
   // Validation formulas arrive after the element that opened them.
   void onFormulaEnd() {}

@@ -364,7 +364,9 @@ void writeSheetViews(XmlWriter& w, const Sheet& s, bool active) {
   if (!v.headings) w.attr("showRowColHeaders", "0");
   if (!v.zeros) w.attr("showZeros", "0");
   if (v.rightToLeft) w.attr("rightToLeft", "1");
-  if (v.selected || active) w.attr("tabSelected", "1");
+  // Only the active sheet is selected: several selected tabs are a group in
+  // Excel, where one edit changes every sheet of it.
+  if (active) w.attr("tabSelected", "1");
   if (v.topRow > 0 || v.leftCol > 0) w.attr("topLeftCell", cellRef(v.topRow, v.leftCol));
   if (v.zoom != 100 && v.zoom >= 10 && v.zoom <= 400) {
     w.attr("zoomScale", v.zoom);
@@ -527,10 +529,13 @@ void writeMerges(XmlWriter& w, const Sheet& s) {
 }
 
 void writeValidations(XmlWriter& w, const Sheet& s) {
-  if (s.validations.empty()) return;
+  // A validation of no cell would need an empty sqref, which is invalid.
+  auto count = std::count_if(s.validations.begin(), s.validations.end(), [](auto& v) { return !v.ranges.empty(); });
+  if (count == 0) return;
   w.start("dataValidations");
-  w.attr("count", (long long)s.validations.size());
+  w.attr("count", (long long)count);
   for (const DataValidation& v : s.validations) {
+    if (v.ranges.empty()) continue;
     w.start("dataValidation");
     if (v.type > 0 && v.type < 8) w.attr("type", kValidationTypes[v.type]);
     if (v.errorStyle > 0 && v.errorStyle < 3) w.attr("errorStyle", kValidationErrorStyles[v.errorStyle]);
@@ -664,6 +669,30 @@ void writeIgnoredErrors(XmlWriter& w, const Sheet& s) {
 
 constexpr long long kEmuPerPixel = 9525;
 
+// The bytes of an image file. A DIB (a bitmap without its file header, as
+// XLS files hold them) gets the BITMAPFILEHEADER that makes it a .bmp file.
+std::string imageFileBytes(const Picture& pic) {
+  std::string bytes(pic.bytes.begin(), pic.bytes.end());
+  if (pic.type != 4 || (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') || bytes.size() < 40) return bytes;
+  auto u32 = [&](std::size_t at) {
+    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+  };
+  std::uint32_t headerSize = u32(0);
+  unsigned bitCount = unsigned(std::uint8_t(bytes[14])) | unsigned(std::uint8_t(bytes[15])) << 8;
+  std::uint32_t compression = u32(16);
+  std::uint32_t colorsUsed = headerSize >= 36 ? u32(32) : 0;
+  std::uint64_t palette = colorsUsed ? colorsUsed : (bitCount <= 8 ? 1u << bitCount : 0);
+  std::uint64_t masks = headerSize == 40 && compression == 3 ? 12 : 0;
+  std::uint64_t offset = 14 + std::uint64_t(headerSize) + masks + palette * 4;
+  std::uint64_t size = 14 + bytes.size();
+  if (offset >= size || size > 0xffffffffu) return bytes;
+  std::string head = "BM";
+  for (std::uint64_t v : {size, std::uint64_t(0), offset})
+    for (int i = 0; i < 4; ++i) head += char((v >> (8 * i)) & 0xff);
+  return head + bytes;
+}
+
 std::string drawingXml(const Sheet& s, Package& pkg, Relationships& rels, const std::string& drawingPart) {
   XmlWriter w;
   w.declaration();
@@ -677,7 +706,7 @@ std::string drawingXml(const Sheet& s, Package& pkg, Relationships& rels, const 
     std::string& media = pkg.pictureParts[std::size_t(p.pictureId)];
     if (media.empty()) {
       media = "xl/media/image" + std::to_string(p.pictureId + 1) + "." + pictureExtension(pic->type);
-      pkg.add(media, std::string(pic->bytes.begin(), pic->bytes.end()));
+      pkg.add(media, imageFileBytes(*pic));
       pkg.types.addDefault(pictureExtension(pic->type), pictureContentType(pic->type));
     }
     std::string rid = rels.add("image", relativeTarget(drawingPart, media));
@@ -808,8 +837,10 @@ std::string commentsVml(const Sheet& s) {
     w.raw("<x:MoveWithCells/><x:SizeWithCells/>");
     // Anchor: left column, offset, top row, offset, right column, offset, bottom row, offset.
     int col = pos.second, row = pos.first;
-    std::string anchor = std::to_string(col + 1) + ", 15, " + std::to_string(std::max(row - 1, 0)) + ", 10, " +
-                         std::to_string(col + 3) + ", 15, " + std::to_string(row + 3) + ", 4";
+    // The box sits right of its cell; by the sheet's last row or column it stays inside the sheet.
+    int left = std::min(col + 1, 16381), top = std::max(std::min(row - 1, 1048571), 0);
+    std::string anchor = std::to_string(left) + ", 15, " + std::to_string(top) + ", 10, " + std::to_string(left + 2) +
+                         ", 15, " + std::to_string(top + 4) + ", 4";
     w.element("x:Anchor", anchor);
     w.raw("<x:AutoFill>False</x:AutoFill>");
     w.element("x:Row", std::to_string(row));
@@ -1003,6 +1034,10 @@ std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets,
   }
   w.end("sheets");
   for (const DefinedName& n : book.names) {
+    // A name whose sheet scope is gone has no place in the file; one whose
+    // target sheet is gone refers to nothing, as Excel says it.
+    if (n.scope && book.sheetIndex(n.scope) < 0) continue;
+    if (!n.target && n.formula.empty()) continue;
     XmlWriter d;
     d.start("definedName");
     d.attr("name", u8(n.name));
@@ -1012,6 +1047,7 @@ std::string workbookXml(const Book& book, const std::vector<SheetParts>& sheets,
     if (n.hidden) d.attr("hidden", "1");
     int target = n.target ? book.sheetIndex(n.target) : -1;
     if (target >= 0) d.text(areaFormula(u8(n.target->name()), n.range));
+    else if (n.target) d.text("#REF!");
     else d.text(u8(n.formula));
     d.end("definedName");
     std::string name = u8(n.name);

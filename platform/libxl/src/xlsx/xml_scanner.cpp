@@ -277,7 +277,11 @@ int XmlScanner::startTag(std::size_t begin, std::size_t& end) {
   std::size_t i = begin;
   if (i >= size) return 0;
   if (!isNameStart((unsigned char)b[i])) return fail("not well-formed (invalid token)"), -1;
-  while (i < size && isNameChar((unsigned char)b[i])) ++i;
+  std::size_t localStart = i;
+  while (i < size && isNameChar((unsigned char)b[i])) {
+    if (b[i] == ':') localStart = i + 1;
+    ++i;
+  }
   if (i >= size) return 0;
   std::size_t nameEnd = i;
   if (stack_.empty() && rootSeen_) return fail("junk after document element"), -1;
@@ -339,7 +343,7 @@ int XmlScanner::startTag(std::size_t begin, std::size_t& end) {
   stackNames_.back() = '\0';
   rootSeen_ = true;
   XmlAttrs attrs(attrPtrs_.data());
-  std::string_view local = XmlAttrs::localName(stackNames_.c_str() + at);
+  std::string_view local(stackNames_.c_str() + at + (localStart - begin), nameEnd - localStart);
   handler_.onStart(local, attrs);
   if (handler_.failed()) return -1;
   if (selfClosing) {
