@@ -151,18 +151,12 @@ void BookSetDefaultFontW(REALobject self, REALstring fontName, int32_t fontSize)
 
 // The factories: each new object holds one reference on this workbook object.
 // An init object without a handle passes null, as a nil one does.
-REALobject BookAddFormatW(REALobject self, REALobject initFormat) {
-  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddFormatW>(self);
+template <auto Entry, typename Data, const REALclassDefinition& Class>
+REALobject AddFromInit(REALobject self, REALobject initObject) {
+  BookHandle book = CheckedBook<Entry>(self);
   if (!book) return nullptr;
-  FormatHandle init = OptionalHandle<XLSFormatData>(initFormat, XLSFormatClass);
-  return NewOwnedObject(XLSFormatClass, gBinding._xlBookAddFormatW(book, init), self);
-}
-
-REALobject BookAddFontW(REALobject self, REALobject initFont) {
-  BookHandle book = CheckedBook<&XLBindingTable::_xlBookAddFontW>(self);
-  if (!book) return nullptr;
-  FontHandle init = OptionalHandle<XLSFontData>(initFont, XLSFontClass);
-  return NewOwnedObject(XLSFontClass, gBinding._xlBookAddFontW(book, init), self);
+  decltype(Data::handle) init = OptionalHandle<Data>(initObject, Class);
+  return NewOwnedObject(Class, (gBinding.*Entry)(book, init), self);
 }
 
 REALobject BookInsertSheetW(REALobject self, int32_t index, REALstring nameArgument, REALobject initSheet) {
@@ -233,8 +227,10 @@ REALmethodRecord methods[] = {
     Method(Handler(&BookSetLocaleW), "SetLocale(locale as string)"),
     Method(Handler(&BookAddCustomNumFormatW), "AddCustomNumFormat(customNumFormat as string) as integer"),
     Method(Handler(&BookCustomNumFormatW), "CustomNumFormat(fmt as integer) as string"),
-    Method(Handler(&BookAddFormatW), "AddFormat(initFormat as XLFormatQKT = nil) as XLFormatQKT"),
-    Method(Handler(&BookAddFontW), "AddFont(initFont as XLFontQKT = nil) as XLFontQKT"),
+    Method(Handler(&AddFromInit<&XLBindingTable::_xlBookAddFormatW, XLSFormatData, XLSFormatClass>),
+           "AddFormat(initFormat as XLFormatQKT = nil) as XLFormatQKT"),
+    Method(Handler(&AddFromInit<&XLBindingTable::_xlBookAddFontW, XLSFontData, XLSFontClass>),
+           "AddFont(initFont as XLFontQKT = nil) as XLFontQKT"),
     Method(Handler(&BookAddPictureF), "AddPicture(path as folderitem) as integer"),
     Method(Handler(&BookAddPictureW), "AddPicture(path as string) as integer"),
     Method(Handler(&BookAddPicture2W), "AddPictureData(data as string) as integer"),

@@ -208,6 +208,21 @@ void rbText::TakeLent(Slot& slot, int unitSize) {
   slot.length = static_cast<int32_t>(units);
 }
 
+// The host's conversion of the source into the slot's form: lent through
+// "PluginGetStringData" by the hosts that offer it, else a converted string.
+// False when the host gave nothing.
+bool rbText::Fetch(Slot& slot, uint32_t encoding, int unitSize, bool lend) {
+  if (lend) {
+    if (!REALGetStringData(source_, encoding, &slot.record)) return false;
+    TakeLent(slot, unitSize);
+    return true;
+  }
+  REALstring converted = REALConvertString(source_, encoding);
+  if (converted == nullptr) return false;
+  TakeConverted(slot, converted, unitSize);
+  return true;
+}
+
 // Copies the text when the unit after it is not zero (or when it is not
 // aligned for its units, as the library reads whole units).
 bool rbText::EnsureTerminated(Slot& slot, int unitSize) {
@@ -257,20 +272,9 @@ void rbText::ConvertUTF8() {
       (encoding == kREALTextEncodingUTF8 || encoding == kREALTextEncodingASCII)) {
     slot.text = OwnText(source_);
     slot.length = ByteLength(source_);
-  } else if (HostVersionAtLeast(HostVersion2012)) {
-    if (!REALGetStringData(source_, kREALTextEncodingUTF8, &slot.record)) {
-      conversionFailed_ = true;
-      return;
-    }
-    TakeLent(slot, 1);
-    if (slot.record.data == nullptr) return;
-  } else {
-    REALstring converted = REALConvertString(source_, kREALTextEncodingUTF8);
-    if (converted == nullptr) {
-      conversionFailed_ = true;
-      return;
-    }
-    TakeConverted(slot, converted, 1);
+  } else if (!Fetch(slot, kREALTextEncodingUTF8, 1, HostVersionAtLeast(HostVersion2012))) {
+    conversionFailed_ = true;
+    return;
   }
   EnsureTerminated(slot, 1);
 }
@@ -294,21 +298,7 @@ void rbText::ConvertUTF32() {
   // Direct attempt. Only its own failure sends the text down the UTF-16
   // route: a failed UTF-8 conversion of the same holder must not discard a
   // good 32-bit text.
-  bool directFailed = false;
-  if (HostVersionAtLeast(HostVersion2013)) {
-    if (REALGetStringData(source_, kREALTextEncodingUTF32, &slot.record))
-      TakeLent(slot, 4);
-    else
-      directFailed = true;
-  } else {
-    REALstring converted = REALConvertString(source_, kREALTextEncodingUTF32);
-    if (converted != nullptr)
-      TakeConverted(slot, converted, 4);
-    else
-      directFailed = true;
-  }
-
-  if (directFailed) {
+  if (!Fetch(slot, kREALTextEncodingUTF32, 4, HostVersionAtLeast(HostVersion2013))) {
     conversionFailed_ = true;
     FillUTF16();
     DecodeUTF16();
@@ -320,18 +310,7 @@ void rbText::FillUTF16() {
   Slot& slot = slots_[kUTF16Slot];
   if (slot.length != -1) return;
   SetEmpty(kUTF16Slot);
-  if (HostVersionAtLeast(HostVersion2012)) {
-    if (REALGetStringData(source_, kREALTextEncodingUTF16, &slot.record))
-      TakeLent(slot, 2);
-    else
-      conversionFailed_ = true;
-  } else {
-    REALstring converted = REALConvertString(source_, kREALTextEncodingUTF16);
-    if (converted != nullptr)
-      TakeConverted(slot, converted, 2);
-    else
-      conversionFailed_ = true;
-  }
+  if (!Fetch(slot, kREALTextEncodingUTF16, 2, HostVersionAtLeast(HostVersion2012))) conversionFailed_ = true;
   if (!EnsureTerminated(slot, 2) || !SwapIfReversed(slot, 2)) return;
   DropMarks(slot, 2);
 }

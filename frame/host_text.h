@@ -62,6 +62,7 @@ class rbText {
   void RebuildWithoutEncoding();
   void TakeConverted(Slot& slot, REALstring converted, int unitSize);
   void TakeLent(Slot& slot, int unitSize);
+  bool Fetch(Slot& slot, uint32_t encoding, int unitSize, bool lend);
   bool EnsureTerminated(Slot& slot, int unitSize);
   bool SwapIfReversed(Slot& slot, int unitSize);
   void DropMarks(Slot& slot, int unitSize);

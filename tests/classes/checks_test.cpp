@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <filesystem>
 #include <map>
 
 #include "plugin_host.h"
@@ -156,7 +157,9 @@ class MemberCall {
     if (type == "integer") return 1;
     if (type == "boolean") return true;
     if (type == "string") return "text";
-    if (type == "folderitem") return rt_.folderItem("/tmp/classes-checks.xlsx");
+    // Every call here stops at a check, so the file is never made.
+    if (type == "folderitem")
+      return rt_.folderItem((std::filesystem::temp_directory_path() / "classes-checks.xlsx").string());
     if (type == "MemoryBlock") return rt_.memoryBlock("bytes");
     return nullptr;  // an object of one of the classes: optional everywhere here
   }

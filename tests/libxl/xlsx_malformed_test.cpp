@@ -83,6 +83,10 @@ TEST(XlsxMalformed, FailsWithMessageNamingThePart) {
        "refers to shared string 7 of 1"},
       {"number that is none", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\"><v>12abc</v></c></row>" + kSheetEnd; },
        "A1: '12abc' is not a number"},
+      {"number that is infinite", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\"><v>inf</v></c></row>" + kSheetEnd; },
+       "A1: 'inf' is not a number"},
+      {"number that is no number", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\"><v>nan</v></c></row>" + kSheetEnd; },
+       "A1: 'nan' is not a number"},
       {"date that is none", [&](Parts& p) { p[sheet] = kSheetStart + "<row><c r=\"A1\" t=\"d\"><v>yesterday</v></c></row>" + kSheetEnd; },
        "is not a date"},
       {"shared formula without index",
@@ -149,7 +153,8 @@ TEST(XlsxMalformed, ToleratesWhatRealProducersWrite) {
   parts.erase("xl/styles.xml");
   parts["xl/worksheets/sheet1.xml"] =
       "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-      "<x:dimension ref=\"A1:XFD1048576\"/><x:sheetData>"
+      "<x:dimension ref=\"A1:XFD1048576\"/><x:sheetViews><x:sheetView workbookViewId=\"0\"><x:pane xSplit=\"nan\" ySplit=\"inf\"/>"
+      "</x:sheetView></x:sheetViews><x:sheetData>"
       "<x:row><x:c><x:v>1</x:v></x:c><x:c t=\"inlineStr\"><x:is><x:r><x:t>rich </x:t></x:r><x:r><x:t>text</x:t></x:r>"
       "<x:rPh><x:t>phonetic</x:t></x:rPh></x:is></x:c><x:c t=\"s\"><x:v>0</x:v></x:c></x:row>"
       "<x:row r=\"3\"><x:c r=\"A3\"><x:f t=\"shared\" ref=\"A3:A5\" si=\"0\">B3*2+$C$1</x:f><x:v>4</x:v></x:c></x:row>"

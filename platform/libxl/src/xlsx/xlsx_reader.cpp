@@ -944,7 +944,9 @@ class VmlHandler : public XmlHandler {
     std::string_view rest = style.substr(p + key.size());
     auto end = rest.find_first_of(";");
     std::string v(rest.substr(0, end));
-    double d = std::atof(v.c_str());
+    double d = 0;
+    std::size_t digits = v.find_first_not_of("0123456789.");
+    if (!parseDouble(v.substr(0, digits), d) || d < 0 || d > 100000) return 0;
     if (v.find("px") != std::string::npos) d = d * 3 / 4;
     return d;
   }

@@ -110,7 +110,7 @@ char* put(char* p, const char (&lit)[N]) {
 }
 
 char* putNumber(char* p, double v) {
-  if (v == double((long long)v) && v > -1e15 && v < 1e15) return std::to_chars(p, p + 24, (long long)v).ptr;
+  if (v > -1e15 && v < 1e15 && v == double((long long)v)) return std::to_chars(p, p + 24, (long long)v).ptr;
   if (!(v == v) || v - v != 0) return put(p, "0");
   return writeDouble(p, v);
 }

@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -51,7 +52,8 @@ bool parseDouble(std::string_view s, double& out) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  // "nan" and "inf" parse, but no file value may be one.
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 long long XmlAttrs::integer(std::string_view local, long long fallback) const {
