@@ -23,11 +23,6 @@ class CFOwner {
   CFOwner(const CFOwner&) = delete;
   CFOwner& operator=(const CFOwner&) = delete;
   CFTypeRef get() const { return object_; }
-  CFTypeRef release() {
-    CFTypeRef object = object_;
-    object_ = nullptr;
-    return object;
-  }
   void reset(CFTypeRef object) {
     if (object_ != nullptr) CFRelease(object_);
     object_ = object;

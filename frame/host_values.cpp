@@ -212,11 +212,6 @@ REALstring BuildASCIIString(const char* text) {
                          : nullptr;
 }
 
-REALstring BuildUTF8String(const char* text) {
-  return text != nullptr ? REALBuildUnicodeString(text, static_cast<int64_t>(std::strlen(text)), kREALTextEncodingUTF8)
-                         : nullptr;
-}
-
 REALstring BuildRawString(const void* bytes, int64_t size) {
   return REALBuildUnicodeString(bytes, size, kREALTextEncodingUnknown);
 }

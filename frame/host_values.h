@@ -34,9 +34,8 @@ REALmemoryBlock REALBuildMemoryblock(const void* data, int64_t size);
 // Shorthands for handlers.
 // The library's zero-terminated 32-bit text; nil for null or empty text.
 REALstring BuildLibraryString(const char32_t* text);
-// A zero-terminated ASCII (or UTF-8) text; nil for null or empty text.
+// A zero-terminated ASCII text; nil for null or empty text.
 REALstring BuildASCIIString(const char* text);
-REALstring BuildUTF8String(const char* text);
 // Raw bytes (workbook or picture data) as a string without encoding.
 REALstring BuildRawString(const void* bytes, int64_t size);
 

@@ -29,17 +29,7 @@ const std::vector<std::pair<Get, Set>>& formatValues() {
   return list;
 }
 
-const std::vector<std::pair<Get, Set>>& formatColours() {
-  static const std::vector<std::pair<Get, Set>> list = {
-      {xlFormatBorderLeftColorW, xlFormatSetBorderLeftColorW},
-      {xlFormatBorderRightColorW, xlFormatSetBorderRightColorW},
-      {xlFormatBorderTopColorW, xlFormatSetBorderTopColorW},
-      {xlFormatBorderBottomColorW, xlFormatSetBorderBottomColorW},
-      {xlFormatBorderDiagonalColorW, xlFormatSetBorderDiagonalColorW},
-      {xlFormatPatternForegroundColorW, xlFormatSetPatternForegroundColorW},
-      {xlFormatPatternBackgroundColorW, xlFormatSetPatternBackgroundColorW}};
-  return list;
-}
+using test::formatColours;
 
 class Copier {
  public:

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test {
 
@@ -34,6 +36,22 @@ inline bool isShortAscii(const char* text) {
   for (std::size_t i = 0; i < n; ++i)
     if (static_cast<unsigned char>(text[i]) < 0x20 || static_cast<unsigned char>(text[i]) > 0x7e) return false;
   return true;
+}
+
+using FormatGetter = int (*)(FormatHandle);
+using FormatSetter = void (*)(FormatHandle, int);
+
+// Every colour of a format, as getter and setter.
+inline const std::vector<std::pair<FormatGetter, FormatSetter>>& formatColours() {
+  static const std::vector<std::pair<FormatGetter, FormatSetter>> list = {
+      {xlFormatBorderLeftColorW, xlFormatSetBorderLeftColorW},
+      {xlFormatBorderRightColorW, xlFormatSetBorderRightColorW},
+      {xlFormatBorderTopColorW, xlFormatSetBorderTopColorW},
+      {xlFormatBorderBottomColorW, xlFormatSetBorderBottomColorW},
+      {xlFormatBorderDiagonalColorW, xlFormatSetBorderDiagonalColorW},
+      {xlFormatPatternForegroundColorW, xlFormatSetPatternForegroundColorW},
+      {xlFormatPatternBackgroundColorW, xlFormatSetPatternBackgroundColorW}};
+  return list;
 }
 
 inline std::u32string u32(const char32_t* text) { return text ? std::u32string(text) : std::u32string(U"(null)"); }

@@ -236,17 +236,7 @@ TEST(ApiRoundTrip, FormatAttributes) {
 TEST(ApiRoundTrip, FormatColoursANewFormatHasReadMinusOne) {
   Book book;
   FormatHandle format = xlBookAddFormatW(book, nullptr);
-  using Get = int (*)(FormatHandle);
-  using Set = void (*)(FormatHandle, int);
-  const std::pair<Get, Set> colours[] = {
-      {xlFormatBorderLeftColorW, xlFormatSetBorderLeftColorW},
-      {xlFormatBorderRightColorW, xlFormatSetBorderRightColorW},
-      {xlFormatBorderTopColorW, xlFormatSetBorderTopColorW},
-      {xlFormatBorderBottomColorW, xlFormatSetBorderBottomColorW},
-      {xlFormatBorderDiagonalColorW, xlFormatSetBorderDiagonalColorW},
-      {xlFormatPatternForegroundColorW, xlFormatSetPatternForegroundColorW},
-      {xlFormatPatternBackgroundColorW, xlFormatSetPatternBackgroundColorW}};
-  for (const auto& [get, set] : colours) {
+  for (const auto& [get, set] : test::formatColours()) {
     EXPECT_EQ(get(format), -1);
     set(format, XL_COLOR_LIME);
     EXPECT_EQ(get(format), XL_COLOR_LIME);

@@ -421,6 +421,8 @@ TEST(XlsRoundTrip, PartialLoadKeepsOnlyTheRequestedRows) {
   Book book(BookKind::Xls);
   Sheet* a = addSheet(book, U"A");
   Sheet* b = addSheet(book, U"B");
+  ASSERT_EQ(a->setCol(0, 0, 12, nullptr, false), kOk);
+  ASSERT_EQ(a->setRow(50, 40, nullptr, false), kOk);
   for (int r = 0; r < 100; ++r) {
     ASSERT_EQ(a->writeNumber(r, 0, r, nullptr), kOk);
     ASSERT_EQ(b->writeNumber(r, 0, r, nullptr), kOk);
@@ -432,7 +434,10 @@ TEST(XlsRoundTrip, PartialLoadKeepsOnlyTheRequestedRows) {
   std::string error;
   auto back = xlstest::load(xlstest::save(book), &error, options);
   ASSERT_TRUE(back) << error;
-  EXPECT_EQ(back->sheet(0)->cells.size(), 100u);
+  // The other sheets keep their settings, not their cells.
+  EXPECT_EQ(back->sheet(0)->cells.size(), 0u);
+  EXPECT_DOUBLE_EQ(back->sheet(0)->colWidth(0), 12);
+  EXPECT_DOUBLE_EQ(back->sheet(0)->rowHeight(50), 40);
   EXPECT_EQ(back->sheet(1)->cells.size(), 10u);
   EXPECT_EQ(back->sheet(1)->firstRow(), 10);
   EXPECT_EQ(back->sheet(1)->lastRowBound(), 20);

@@ -45,7 +45,9 @@ TEST(FormulaCompileErrors, NameThePosition) {
       {U"", "empty formula at position 1"},
       {U"(1+2", "unexpected end of formula at position 5"},
       {U"1+*2", "unexpected '*' at position 3"},
-      {U"FOO(1)", "unknown function 'FOO' at position 1"},
+      {U"FOO(", "unexpected end of formula at position 5"},
+      {U"#REF!+", "unexpected end of formula at position 7"},
+      {U"#REF!Total", "expected a reference after #REF! at position 1"},
       {U"ROUND(1)", "too few arguments for ROUND at position 1"},
       {U"NOW(1)", "too many arguments for NOW at position 1"},
       {U"Nope!A1", "unknown sheet 'Nope' at position 1"},
@@ -176,6 +178,15 @@ TEST(FormulaDecompileErrors, TokensOtherWritersUse) {
                             0x19, 0x08, 3, 0, 0x42, 3, 100, 0}),
             "decompiled: CHOOSE(1,5,6)");
   EXPECT_EQ(decompileError({0x2A, 0, 0, 0, 0, 0x41, 24, 0}), "decompiled: ABS(#REF!)");
+  // Lost areas, on a deleted sheet and on a sheet there is, as files hold them in names.
+  WorkbookLinks links = testLinks();
+  links.externSheets = {{WorkbookLinks::Book::Internal, -1, -1}, {WorkbookLinks::Book::Internal, 1, 1}};
+  std::u32string text;
+  std::string error;
+  ASSERT_TRUE(decompileFormula(Bytes{0x3D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}, links, FormulaPlace{}, text, error));
+  EXPECT_EQ(text, U"#REF!");
+  ASSERT_TRUE(decompileFormula(Bytes{0x3D, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}, links, FormulaPlace{}, text, error));
+  EXPECT_EQ(text, U"Sheet2!#REF!");
 }
 
 TEST(FormulaDecompileErrors, RandomBytesNeverCrash) {

@@ -105,6 +105,11 @@ TEST(FormulaRoundTripOtherText, CanonicalForms) {
   EXPECT_EQ(roundTrip(U"A1:A65536"), "A:A");
   EXPECT_EQ(roundTrip(U"A1:IV1"), "1:1");
   EXPECT_EQ(roundTrip(U"Sheet1:'My sheet'!A1"), "'Sheet1:My sheet'!A1");
+  // Functions of add-ins and macros keep the name as written, as Excel does.
+  EXPECT_EQ(roundTrip(U"Commission(A1,2)+1"), "Commission(A1,2)+1");
+  // References to a deleted sheet.
+  EXPECT_EQ(roundTrip(U"#REF!A1+1"), "#REF!A1+1");
+  EXPECT_EQ(roundTrip(U"SUM(#REF!$A$2:$B$5)"), "SUM(#REF!$A$2:$B$5)");
 }
 
 TEST(FormulaRoundTripOtherText, SharedFormulaOffsetsFollowTheCell) {
@@ -134,6 +139,7 @@ TEST(FormulaRoundTripOtherText, NameFormulasUseSheetReferences) {
   // An unprefixed reference in a sheet's name means that sheet.
   EXPECT_EQ(roundTrip(U"$B$2", FormulaUse::Name), "Sheet1!$B$2");
   EXPECT_EQ(roundTrip(U"Total*2", FormulaUse::Name), "Total*2");
+  EXPECT_EQ(roundTrip(U"#REF!$A$2:$AK$50", FormulaUse::Name), "#REF!$A$2:$AK$50");
 }
 
 TEST(FormulaRoundTripOtherText, ValidationFormulas) {

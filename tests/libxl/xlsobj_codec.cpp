@@ -97,11 +97,11 @@ TEST(XlsObjectsCodec, WhatBiffCannotHoldFailsTheSave) {
   Book a(BookKind::Xls);
   Status st;
   Sheet* s = a.addSheet(-1, U"S", nullptr, st);
-  ASSERT_EQ(s->writeFormula(0, 0, formula(U"NOSUCHFUNCTION(1)"), nullptr), kOk);
+  ASSERT_EQ(s->writeFormula(0, 0, formula(U"NoSuchSheet!A1"), nullptr), kOk);
   std::vector<std::uint8_t> bytes;
   std::string error;
   EXPECT_FALSE(xlsCodec()->save(a, bytes, error));
-  EXPECT_EQ(error, "formula in S!A1: unknown function 'NOSUCHFUNCTION' at position 1");
+  EXPECT_EQ(error, "formula in S!A1: unknown sheet 'NoSuchSheet' at position 1");
 }
 
 }  // namespace
@@ -118,14 +118,56 @@ TEST(XlsFormulaWrites, TextThatCannotBecomeTokensIsRefusedWithItsPosition) {
   EXPECT_EQ(xlSheetWriteFormulaW(sheet, 0, 0, U"SUM(1))", nullptr), 0);
   EXPECT_STREQ(xlBookErrorMessageW(book), "formula: unexpected ')' at position 7");
   EXPECT_EQ(xlSheetCellTypeW(sheet, 0, 0), XL_CELLTYPE_EMPTY);  // nothing written
-  EXPECT_EQ(xlSheetWriteFormulaW(sheet, 0, 0, U"FOO(1)", nullptr), 0);
-  EXPECT_STREQ(xlBookErrorMessageW(book), "formula: unknown function 'FOO' at position 1");
+  EXPECT_EQ(xlSheetWriteFormulaW(sheet, 0, 0, U"ROUND(1)", nullptr), 0);
+  EXPECT_STREQ(xlBookErrorMessageW(book), "formula: too few arguments for ROUND at position 1");
   // Sheets and names may come later: they are resolved when the book is saved.
   EXPECT_EQ(xlSheetWriteFormulaW(sheet, 1, 0, U"Later!A1+Total", nullptr), 1);
   EXPECT_STREQ(xlBookErrorMessageW(book), "ok");
   EXPECT_EQ(xlSheetWriteFormulaW(sheet, 2, 0, U"=IF(A2>1,\"a\",\"b\")", nullptr), 1);
   EXPECT_EQ(std::u32string(xlSheetReadFormulaW(sheet, 2, 0, nullptr)), U"IF(A2>1,\"a\",\"b\")");
   xlBookReleaseW(book);
+}
+
+}  // namespace
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Every test workbook that loads saves again and loads back, objects and all;
+// the one refusal is a picture format BIFF8 has no place for.
+TEST(XlsObjectsCodec, EveryTestFileThatLoadsSavesAgain) {
+  namespace fs = std::filesystem;
+  int loaded = 0;
+  for (const char* folder : {"xls-excel", "xls-poi"}) {
+    const fs::path dir = fs::path(XL_TESTDATA_DIR) / folder;
+    ASSERT_TRUE(fs::exists(dir)) << dir;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+      xl::Book book(xl::BookKind::Xls);
+      std::string error;
+      if (!xl::xlsCodec()->load(book, bytes, {}, error)) continue;
+      ++loaded;
+      std::vector<std::uint8_t> out;
+      if (!xl::xlsCodec()->save(book, out, error)) {
+        EXPECT_NE(error.find("which an XLS file cannot hold"), std::string::npos) << entry.path() << ": " << error;
+        continue;
+      }
+      xl::Book again(xl::BookKind::Xls);
+      EXPECT_TRUE(xl::xlsCodec()->load(again, out, {}, error)) << entry.path() << ": " << error;
+      EXPECT_EQ(again.names.size(), book.names.size()) << entry.path();
+      for (int i = 0; i < book.sheetCount() && i < again.sheetCount(); ++i) {
+        EXPECT_EQ(again.sheet(i)->pictures.size(), book.sheet(i)->pictures.size()) << entry.path();
+        EXPECT_EQ(again.sheet(i)->comments.size(), book.sheet(i)->comments.size()) << entry.path();
+        EXPECT_EQ(again.sheet(i)->hyperlinks.size(), book.sheet(i)->hyperlinks.size()) << entry.path();
+        EXPECT_EQ(again.sheet(i)->validations.size(), book.sheet(i)->validations.size()) << entry.path();
+      }
+    }
+  }
+  EXPECT_GT(loaded, 100);
 }
 
 }  // namespace

@@ -176,23 +176,23 @@ TEST(XlsDrawing, PicturesBiffCannotHoldAreRefused) {
   EXPECT_EQ(error, "picture 0 is a GIF image, which an XLS file cannot hold (PNG, JPEG, BMP, WMF, EMF and PICT can be stored)");
 }
 
-TEST(XlsDrawing, MalformedDrawingsFailCleanly) {
+TEST(XlsDrawing, DrawingsThatDoNotAddUpAreLeftOut) {
   Book b{BookKind::Xls};
   Status st;
   Sheet* s = b.addSheet(-1, U"S", nullptr, st);
   DrawingReader r;
   std::string error;
-  // A container claiming more bytes than the record has.
+  // A container claiming more bytes than the record has: read as far as it goes.
   const Bytes lying{0x0F, 0, 0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0};
-  EXPECT_FALSE(r.readGroup(b, lying, error));
-  EXPECT_EQ(error, "MSODRAWINGGROUP record: a drawing record runs past its end");
-  ASSERT_TRUE(r.sheetRecord(0x00EC, Bytes{0x0F, 0, 0x02, 0xF0, 0x40, 0, 0, 0, 1, 2}, {}, error));
-  EXPECT_FALSE(r.finishSheet(*s, error));
-  EXPECT_EQ(error, "MSODRAWING records of sheet S are malformed");
-  EXPECT_FALSE(r.sheetRecord(0x005D, Bytes{0x15, 0}, {}, error));
-  EXPECT_EQ(error, "OBJ record does not start with its common data");
-  EXPECT_FALSE(r.sheetRecord(0x001C, Bytes{1, 0, 2}, {}, error));
-  EXPECT_EQ(error, "NOTE record is shorter than its fields");
+  EXPECT_TRUE(r.readGroup(b, lying, error));
+  EXPECT_EQ(b.pictureCount(), 0);
+  EXPECT_TRUE(r.sheetRecord(0x00EC, Bytes{0x0F, 0, 0x02, 0xF0, 0x40, 0, 0, 0, 1, 2}, {}, error));
+  EXPECT_TRUE(r.sheetRecord(0x005D, Bytes{0x15, 0}, {}, error));
+  EXPECT_TRUE(r.sheetRecord(0x01B6, Bytes{1, 2}, {}, error));
+  EXPECT_TRUE(r.sheetRecord(0x001C, Bytes{1, 0, 2}, {}, error));
+  EXPECT_TRUE(r.finishSheet(*s, error));
+  EXPECT_TRUE(s->pictures.empty());
+  EXPECT_TRUE(s->comments.empty());
   // Deeply nested containers stop at a fixed depth.
   Bytes deep;
   for (int i = 0; i < 40; ++i) deep.insert(deep.end(), {0x0F, 0, 0x03, 0xF0, 0, 0, 0, 0});
@@ -203,7 +203,7 @@ TEST(XlsDrawing, MalformedDrawingsFailCleanly) {
   }
   DrawingReader r2;
   ASSERT_TRUE(r2.sheetRecord(0x00EC, deep, {}, error));
-  EXPECT_FALSE(r2.finishSheet(*s, error));
+  EXPECT_TRUE(r2.finishSheet(*s, error));
   EXPECT_TRUE(s->pictures.empty());
 }
 

@@ -40,8 +40,9 @@ struct HostString {
   Word words[5];  // 0: magic; 1: buffer; 3: length; 4: encoding
   Runtime* runtime;
   int32_t references;
-  uint32_t encoding;
   std::vector<unsigned char> buffer;  // first byte unused, then the text
+
+  uint32_t encoding() const { return static_cast<uint32_t>(words[4]); }
 };
 
 inline Word* objectWords(void* object) { return static_cast<Word*>(object); }

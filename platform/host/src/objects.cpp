@@ -103,7 +103,6 @@ void* Runtime::Impl::newString(const std::string& bytes, uint32_t encoding, bool
   auto* string = new HostString{};
   string->runtime = &runtime;
   string->references = 1;
-  string->encoding = encoding;
   string->buffer.assign(bytes.size() + 2, 0);
   std::memcpy(string->buffer.data() + 1, bytes.data(), bytes.size());
   // A byte after the text that is not zero, so that a reader relying on it shows.
@@ -263,7 +262,7 @@ void StringRef::reset() {
     implOf(string, true)->unlockString(string);
   }
 }
-uint32_t StringRef::encoding() const { return string_ ? static_cast<HostString*>(string_)->encoding : 0; }
+uint32_t StringRef::encoding() const { return string_ ? static_cast<HostString*>(string_)->encoding() : 0; }
 std::string StringRef::bytes() const {
   if (!string_) return {};
   auto* s = static_cast<HostString*>(string_);
@@ -272,7 +271,7 @@ std::string StringRef::bytes() const {
 std::string StringRef::utf8() const {
   if (!string_) return {};
   std::string out;
-  uint32_t encoding = static_cast<HostString*>(string_)->encoding;
+  uint32_t encoding = static_cast<HostString*>(string_)->encoding();
   if (encoding == kEncodingNone) encoding = kEncodingUTF8;
   if (!convertBytes(bytes(), encoding, kEncodingUTF8, out)) return bytes();
   return out;

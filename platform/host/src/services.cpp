@@ -69,9 +69,9 @@ void swapUnits(std::string& text, size_t unit) {
 bool Runtime::Impl::textIn(HostString& string, uint32_t encoding, std::string& out) {
   const Options& options = runtime.options_;
   std::string bytes(reinterpret_cast<const char*>(string.buffer.data() + 1), string.words[3]);
-  if (string.encoding == encoding)
+  if (string.encoding() == encoding)
     out = bytes;
-  else if (!convertBytes(bytes, string.encoding, encoding, out))
+  else if (!convertBytes(bytes, string.encoding(), encoding, out))
     return false;
   size_t unit = unitSize(encoding);
   bool mark = (encoding == kEncodingUTF16 && options.utf16WithByteOrderMark) ||
@@ -139,7 +139,7 @@ uint32_t sGetStringEncoding(void* string) {
   ENTER("REALGetStringEncoding");
   HostString* s = hostString(string);
   if (!s) return kEncodingNone;
-  return h.runtime.options().encodingAnswer.value_or(s->encoding);
+  return h.runtime.options().encodingAnswer.value_or(s->encoding());
 }
 
 void* sConvertString(void* string, uint32_t encoding) {
@@ -203,7 +203,6 @@ void* sBuildStringWithEncoding(const void* bytes, int32_t length, uint32_t encod
 void sSetStringEncoding(void* string, uint32_t encoding) {
   ENTER("REALSetStringEncoding");
   if (HostString* s = hostString(string)) {
-    s->encoding = encoding;
     s->words[4] = encoding;
   }
 }

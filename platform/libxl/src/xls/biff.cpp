@@ -36,20 +36,10 @@ std::string recordName(std::uint16_t type) {
   return buf;
 }
 
-bool RecordReader::next(std::string& error) {
-  auto header = [&](std::size_t at, std::uint16_t& type, std::size_t& length) {
-    type = static_cast<std::uint16_t>(stream_[at] | (stream_[at + 1] << 8));
-    length = static_cast<std::size_t>(stream_[at + 2] | (stream_[at + 3] << 8));
-  };
-  if (pos_ + 4 > stream_.size()) {
-    // Some writers pad the stream after the last EOF; a partial header is that padding.
-    return false;
-  }
-  std::size_t length;
-  header(pos_, type_, length);
-  offset_ = pos_;
+bool RecordReader::finish(std::string& error) {
+  const std::size_t length = static_cast<std::size_t>(stream_[pos_ + 2] | (stream_[pos_ + 3] << 8));
+  char buf[160];
   if (pos_ + 4 + length > stream_.size()) {
-    char buf[160];
     std::snprintf(buf, sizeof buf, "record %s at offset 0x%zX: length %zu runs beyond the stream (%zu bytes)",
                   recordName(type_).c_str(), offset_, length, stream_.size());
     error = buf;
@@ -60,13 +50,9 @@ bool RecordReader::next(std::string& error) {
   breaks_.clear();
   // Join the CONTINUE records that follow.
   bool joined = false;
-  while (pos_ + 4 <= stream_.size()) {
-    std::uint16_t nextType;
-    std::size_t nextLength;
-    header(pos_, nextType, nextLength);
-    if (nextType != kContinue || type_ == kContinue) break;
+  while (pos_ + 4 <= stream_.size() && type_ != kContinue && get16(stream_.data() + pos_) == kContinue) {
+    const std::size_t nextLength = get16(stream_.data() + pos_ + 2);
     if (pos_ + 4 + nextLength > stream_.size()) {
-      char buf[160];
       std::snprintf(buf, sizeof buf, "record CONTINUE at offset 0x%zX: length %zu runs beyond the stream", pos_,
                     nextLength);
       error = buf;
@@ -220,17 +206,6 @@ void ContinuedRecord::chars(std::u16string_view s) {
     out_.chars(s.substr(0, n), wide);
     s.remove_prefix(n);
   }
-}
-
-double decodeRk(std::uint32_t rk) {
-  double v;
-  if (rk & 0x02) {
-    v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-  } else {
-    const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-    std::memcpy(&v, &bits, 8);
-  }
-  return (rk & 0x01) ? v / 100 : v;
 }
 
 bool encodeRk(double value, std::uint32_t& rk) {

@@ -62,7 +62,23 @@ class RecordReader {
 
   // Moves to the next record. False at the end of the stream or on a
   // record cut short, which sets error.
-  bool next(std::string& error);
+  bool next(std::string& error) {
+    // Some writers pad the stream after the last EOF; a partial header is that padding.
+    if (pos_ + 4 > stream_.size()) return false;
+    const std::uint8_t* p = stream_.data() + pos_;
+    type_ = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    offset_ = pos_;
+    const std::size_t length = static_cast<std::size_t>(p[2] | (p[3] << 8));
+    const std::size_t end = pos_ + 4 + length;
+    // The common case, a record within the stream not followed by CONTINUE, stays inline.
+    if (end <= stream_.size() && (end + 4 > stream_.size() || stream_[end] != 0x3C || stream_[end + 1] != 0)) {
+      data_ = stream_.subspan(pos_ + 4, length);
+      pos_ = end;
+      if (!breaks_.empty()) breaks_.clear();
+      return true;
+    }
+    return finish(error);
+  }
 
   std::uint16_t type() const { return type_; }
   std::size_t offset() const { return offset_; }  // of the record header in the stream
@@ -73,6 +89,8 @@ class RecordReader {
   std::size_t streamSize() const { return stream_.size(); }
 
  private:
+  bool finish(std::string& error);  // a record cut short, or one with CONTINUE records
+
   std::span<const std::uint8_t> stream_;
   std::size_t pos_ = 0;
   std::uint16_t type_ = 0;
@@ -188,9 +206,8 @@ class Bytes {
   }
   void append(const void* p, std::size_t n) {
     if (n == 0) return;  // an empty span may carry a null pointer
-    const std::size_t old = buf.size();
-    buf.resize(old + n);
-    std::memcpy(buf.data() + old, p, n);
+    const auto* bytes = static_cast<const std::uint8_t*>(p);
+    buf.insert(buf.end(), bytes, bytes + n);
   }
   void append(std::span<const std::uint8_t> s) { append(s.data(), s.size()); }
   void patch16(std::size_t at, std::uint32_t v) {
@@ -263,7 +280,16 @@ class ContinuedRecord {
 };
 
 // RK numbers: the compact encodings of MULRK/RK cells.
-double decodeRk(std::uint32_t rk);
+inline double decodeRk(std::uint32_t rk) {
+  double v;
+  if (rk & 0x02) {
+    v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+  } else {
+    const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+    std::memcpy(&v, &bits, 8);
+  }
+  return (rk & 0x01) ? v / 100 : v;
+}
 // True, with the encoding, when the number survives RK exactly.
 bool encodeRk(double value, std::uint32_t& rk);
 

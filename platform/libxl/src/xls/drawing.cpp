@@ -470,8 +470,12 @@ struct Art {
   std::size_t offset = 0;  // of the header, in the parsed buffer
 };
 
-// The records directly inside `data`; false when one runs past the end.
-bool children(std::span<const std::uint8_t> data, std::size_t base, std::vector<Art>& out) {
+// The records directly inside `data`. Real files hold drawings whose
+// lengths disagree with their records (other programs' shapes, charts);
+// a record claiming more than is there is read as far as it goes, and
+// what is not understood is left out rather than failing the workbook.
+std::vector<Art> children(std::span<const std::uint8_t> data) {
+  std::vector<Art> out;
   std::size_t at = 0;
   while (at + 8 <= data.size()) {
     Art a;
@@ -479,14 +483,13 @@ bool children(std::span<const std::uint8_t> data, std::size_t base, std::vector<
     a.ver = vi & 0x0F;
     a.inst = vi >> 4;
     a.type = le16(data, at + 2);
-    const std::size_t len = le32(data, at + 4);
-    if (len > data.size() - at - 8) return false;
+    const std::size_t len = std::min<std::size_t>(le32(data, at + 4), data.size() - at - 8);
     a.data = data.subspan(at + 8, len);
-    a.offset = base + at;
+    a.offset = at;
     out.push_back(a);
     at += 8 + len;
   }
-  return true;
+  return out;
 }
 
 bool inflateAll(std::span<const std::uint8_t> in, std::size_t expected, std::vector<std::uint8_t>& out) {
@@ -569,21 +572,14 @@ struct ShapeInfo {
   std::uint16_t anchor[9] = {};
 };
 
-void collectShapes(std::span<const std::uint8_t> data, int depth, std::vector<ShapeInfo>& shapes, bool& ok) {
-  if (depth > kMaxDepth) {
-    ok = false;
-    return;
-  }
-  std::vector<Art> kids;
-  if (!children(data, 0, kids)) ok = false;
-  for (const Art& a : kids) {
+void collectShapes(std::span<const std::uint8_t> data, int depth, std::vector<ShapeInfo>& shapes) {
+  if (depth > kMaxDepth) return;
+  for (const Art& a : children(data)) {
     if (a.type == kDgContainer || a.type == kSpgrContainer) {
-      collectShapes(a.data, depth + 1, shapes, ok);
+      collectShapes(a.data, depth + 1, shapes);
     } else if (a.type == kSpContainer) {
       ShapeInfo sh;
-      std::vector<Art> parts;
-      if (!children(a.data, 0, parts)) ok = false;
-      for (const Art& p : parts) {
+      for (const Art& p : children(a.data)) {
         if (p.type == kFsp && p.data.size() >= 8) {
           sh.type = p.inst;
           sh.flags = le32(p.data, 4);
@@ -630,41 +626,29 @@ PicturePlacement placementOf(const Sheet& s, const std::uint16_t a[9]) {
 }  // namespace
 
 bool DrawingReader::readGroup(Book& book, std::span<const std::uint8_t> body, std::string& error) {
-  std::vector<Art> top;
-  if (!children(body, 0, top)) {
-    error = "MSODRAWINGGROUP record: a drawing record runs past its end";
-    return false;
-  }
-  for (const Art& dgg : top) {
+  for (const Art& dgg : children(body)) {
     if (dgg.type != kDggContainer) continue;
-    std::vector<Art> parts;
-    if (!children(dgg.data, 0, parts)) {
-      error = "MSODRAWINGGROUP record: a drawing record runs past its end";
-      return false;
-    }
-    for (const Art& p : parts) {
+    for (const Art& p : children(dgg.data)) {
       if (p.type != kBStoreContainer) continue;
-      std::vector<Art> entries;
-      if (!children(p.data, 0, entries)) {
-        error = "MSODRAWINGGROUP record: the picture store runs past its end";
-        return false;
-      }
-      for (const Art& e : entries) {
+      for (const Art& e : children(p.data)) {
         int id = -1;
         if (e.type == kFbse && e.data.size() >= 36) {
-          std::vector<Art> blips;
-          std::vector<std::uint8_t> bytes;
           const std::size_t nameLength = e.data[33];
-          if (e.data.size() >= 36 + nameLength && children(e.data.subspan(36 + nameLength), 0, blips) && !blips.empty() && blips[0].type >= kBlipFirst &&
-              blips[0].type <= kBlipLast && blipBytes(blips[0], bytes)) {
-            Status st = kOk;
-            id = book.addPicture(bytes, st);
+          std::vector<std::uint8_t> bytes;
+          if (e.data.size() >= 36 + nameLength) {
+            const std::vector<Art> blips = children(e.data.subspan(36 + nameLength));
+            if (!blips.empty() && blips[0].type >= kBlipFirst && blips[0].type <= kBlipLast &&
+                blipBytes(blips[0], bytes)) {
+              Status st = kOk;
+              id = book.addPicture(bytes, st);
+            }
           }
         }
         blipPictures_.push_back(id);
       }
     }
   }
+  (void)error;
   return true;
 }
 
@@ -689,10 +673,9 @@ bool DrawingReader::sheetRecord(std::uint16_t type, std::span<const std::uint8_t
       ObjInfo o;
       o.kind = f.u16();
       o.id = f.u16();
-      if (!f.ok() || ft != kFtCmo) {
-        error = "OBJ record does not start with its common data";
-        return false;
-      }
+      // An object this reader cannot make out keeps its place, so that the
+      // shapes after it still meet their own OBJ records.
+      if (!f.ok() || ft != kFtCmo) o = ObjInfo{};
       o.shape = objs_.size();
       objs_.push_back(o);
       return true;
@@ -701,10 +684,7 @@ bool DrawingReader::sheetRecord(std::uint16_t type, std::span<const std::uint8_t
       Cursor f(body, obj::kNoBreaks, type, 0);
       f.skip(10);
       const std::size_t cch = f.u16();
-      if (!f.ok()) {
-        error = "TXO record is shorter than its fields";
-        return false;
-      }
+      if (!f.ok()) return true;
       if (objs_.empty() || cch == 0) return true;
       // The text starts in the first CONTINUE; every CONTINUE repeats the
       // flag byte.
@@ -735,10 +715,7 @@ bool DrawingReader::sheetRecord(std::uint16_t type, std::span<const std::uint8_t
       Cursor f(body, obj::kNoBreaks, type, 0);
       NoteInfo n{f.u16(), f.u16(), f.u16(), f.u16(), {}};
       n.author = fromUtf16(f.string16());
-      if (!f.ok()) {
-        error = "NOTE record is shorter than its fields";
-        return false;
-      }
+      if (!f.ok()) return true;  // a comment without its cell or author is left out
       notes_.push_back(std::move(n));
       return true;
     }
@@ -749,12 +726,7 @@ bool DrawingReader::sheetRecord(std::uint16_t type, std::span<const std::uint8_t
 
 bool DrawingReader::finishSheet(Sheet& sheet, std::string& error) {
   std::vector<ShapeInfo> shapes;
-  bool ok = true;
-  collectShapes(stream_, 0, shapes, ok);
-  if (!ok) {
-    error = "MSODRAWING records of sheet " + toUtf8(sheet.name()) + " are malformed";
-    return false;
-  }
+  collectShapes(stream_, 0, shapes);
   // The group shape of the drawing has no OBJ record; every other shape has
   // one, in the same order.
   std::vector<const ShapeInfo*> withObj;

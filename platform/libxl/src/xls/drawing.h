@@ -49,7 +49,9 @@ class DrawingReader {
   static bool handlesSheet(std::uint16_t type);
 
   // MSODRAWINGGROUP with its CONTINUE records joined: the pictures go into
-  // the book's store.
+  // the book's store. Drawing data that does not add up (other programs'
+  // shapes, damaged files) loses its pictures and comments, never the
+  // workbook: these readers only fail when the drawing grows beyond bounds.
   bool readGroup(Book& book, std::span<const std::uint8_t> body, std::string& error);
 
   // MSODRAWING, OBJ, TXO (CONTINUE joined, `breaks` where each began) and

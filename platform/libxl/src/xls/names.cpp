@@ -168,6 +168,8 @@ bool NameWriter::write(obj::Bytes& out, std::string& error) {
     opt.place.sheet = e.scope;
     links_.currentSheet = e.scope;
     std::string why;
+    // A name without a definition (files have them) stays without one.
+    if (e.formula.empty()) continue;
     if (!ptg::compileFormula(e.formula, links_, opt, compiled[i], why)) {
       error = "defined name " + toUtf8(e.name) + ": " + why;
       return false;

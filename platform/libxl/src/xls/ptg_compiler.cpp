@@ -37,6 +37,7 @@ struct RefInfo {
   std::u32string sheet1, sheet2;  // sheet2 empty unless a sheet range
   bool isArea = false;
   bool isError = false;  // Sheet1!#REF!
+  bool deletedSheet = false;  // #REF!A1
   std::uint16_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
   bool r1rel = false, c1rel = false, r2rel = false, c2rel = false;
 };
@@ -272,6 +273,14 @@ class Lexer {
     if (!matchError(l.code, len)) fail("unknown error value", pos_);
     l.type = Lexeme::Error;
     pos_ += len;
+    // "#REF!A1": a reference to a sheet that was deleted.
+    if (l.code == 0x17 && (isWordChar(at(0)) && at(0) != U'.')) {
+      RefInfo prefix;
+      prefix.hasSheet = true;
+      prefix.deletedSheet = true;
+      afterPrefix(l, prefix);
+      if (l.type != Lexeme::Ref) fail("expected a reference after #REF!", l.pos);
+    }
   }
 
   void lexNumber(Lexeme& l) {
@@ -743,10 +752,12 @@ class Parser {
       if (n.kids.size() < f->minArgs) fail("too few arguments for " + ascii, n.pos);
       maxArgs = f->maxArgs;
     } else {
+      // Any other name is a function of an add-in or a macro, as Excel takes
+      // it: the call keeps the name as written.
       switch (addInKind(ascii)) {
         case AddInKind::Analysis: n.text = up; break;
         case AddInKind::Future: n.text = U"_xlfn." + up; break;
-        case AddInKind::None: fail("unknown function '" + toUtf8(name) + "'", n.pos);
+        case AddInKind::None: n.text = name; break;
       }
     }
     if (n.kids.size() > maxArgs) fail("too many arguments for " + ascii, n.pos);
@@ -860,7 +871,9 @@ class Emitter {
 
   std::uint16_t sheetIndex(const RefInfo& r, std::size_t pos) {
     std::uint16_t ixti = 0;
-    if (r.hasSheet) {
+    if (r.deletedSheet) {
+      if (!ctx_.externSheet({}, {}, ixti)) fail("references to deleted sheets are not allowed here", pos);
+    } else if (r.hasSheet) {
       if (!ctx_.externSheet(r.sheet1, r.sheet2, ixti)) {
         const std::u32string shown = r.sheet2.empty() ? r.sheet1 : r.sheet1 + U":" + r.sheet2;
         fail("unknown sheet '" + toUtf8(shown) + "'", pos);

@@ -24,6 +24,12 @@ std::uint16_t WorkbookLinks::entryFor(Book book, int first, int last) {
 }
 
 bool WorkbookLinks::externSheet(std::u32string_view first, std::u32string_view last, std::uint16_t& ixti) {
+  if (first.empty()) {
+    if (externSheets.size() >= 0xFFFF) return false;
+    ixti = entryFor(Book::Internal, -1, -1);
+    used = true;
+    return true;
+  }
   const int a = sheetIndex(first);
   const int b = last.empty() ? a : sheetIndex(last);
   if (a < 0 || b < 0 || externSheets.size() >= 0xFFFF) return false;

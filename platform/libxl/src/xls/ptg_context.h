@@ -36,7 +36,8 @@ class FormulaContext {
   // Compiling. Each returns false when the thing does not exist; the
   // compiler turns that into an error naming the position.
   // The EXTERNSHEET index for a sheet or sheet range (an empty `last`
-  // means one sheet); may add an entry.
+  // means one sheet; an empty `first` a sheet that was deleted); may add an
+  // entry.
   virtual bool externSheet(std::u32string_view first, std::u32string_view last,
                            std::uint16_t& ixti) = 0;
   // The EXTERNSHEET index for a sheet given by position (Name formulas).

@@ -482,7 +482,8 @@ class Decompiler {
         if (!prefixFor(r_.u16(), s)) return false;
         if (base == kRefErr3d || base == kAreaErr3d) {
           r_.skip(area ? 8 : 4);
-          s += U"#REF!";
+          // A lost reference to a lost sheet is just that: #REF!.
+          if (s != U"#REF!") s += U"#REF!";
         } else if (area) {
           const std::uint16_t r1 = r_.u16(), r2 = r_.u16(), c1 = r_.u16(), c2 = r_.u16();
           appendArea(s, r1, r2, c1, c2, nameFormula);

@@ -310,10 +310,15 @@ bool Reader::sheet(SheetEntry& entry, int index) {
       return true;
     }
   }
-  const bool partial = options_.sheetIndex == index;
-  const int firstRow = partial ? std::max(options_.firstRow, 0) : 0;
-  const int lastRow = partial && options_.lastRow >= 0 ? options_.lastRow : kXlsRows - 1;
+  // A partial load keeps the rows asked for of one sheet, and of the other
+  // sheets everything but their cells (as the XLSX codec does).
+  const bool partial = options_.sheetIndex >= 0;
+  const bool chosen = options_.sheetIndex == index;
+  const int firstRow = !partial ? 0 : chosen ? std::max(options_.firstRow, 0) : kXlsRows;
+  const int lastRow = !partial || (chosen && options_.lastRow < 0) ? kXlsRows - 1 : chosen ? options_.lastRow : -1;
   auto wanted = [&](int row) { return row >= firstRow && row <= lastRow; };
+  // Row settings are not cells: only the chosen sheet's are limited to its rows.
+  auto rowKept = [&](int row) { return !chosen || wanted(row); };
 
   std::vector<ptg::SharedFormula> shared;
   ptg::WorkbookLinks& links = names_.links();
@@ -563,7 +568,7 @@ bool Reader::sheet(SheetEntry& entry, int index) {
         const bool custom = flags & 0x40, hidden = flags & 0x20, formatted = flags & 0x80;
         const int level = flags & 0x07;
         const bool collapsed = flags & 0x10;
-        if (!(custom || hidden || formatted || level || collapsed) || !wanted(row)) break;
+        if (!(custom || hidden || formatted || level || collapsed) || !rowKept(row)) break;
         std::uint16_t fmt = 0;
         if (formatted && !cellFormat(c, xf, fmt)) return fail(c);
         RowInfo& info = s.rows.get(row);

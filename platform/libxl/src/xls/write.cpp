@@ -244,6 +244,23 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
   ptg::CompiledFormula compiled;
   names_.links().currentSheet = index;
   std::vector<const Cell*> rowCells;
+  // Cell records are assembled here and appended a row at a time.
+  struct Stage {
+    explicit Stage(Bytes& o) : out(o) {}
+    Bytes& out;
+    std::size_t used = 0;
+    std::uint8_t data[8192];
+    std::uint8_t* grow(std::size_t n) {
+      if (used + n > sizeof data) flush();
+      std::uint8_t* p = data + used;
+      used += n;
+      return p;
+    }
+    void flush() {
+      out.append(data, used);
+      used = 0;
+    }
+  } stage(out);
   std::vector<std::uint32_t> rk;
   std::vector<std::uint8_t> rkOk;
   out.buf.reserve(out.size() + store.size() * 12 + static_cast<std::size_t>(rowBound) * 24 + 4096);
@@ -309,7 +326,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
           case CellKind::Number: {
             if (rkOk[i]) {
               const std::size_t n = runLength([&](std::size_t k) { return rkOk[k] != 0; });
-              std::uint8_t* p = out.grow(n == 1 ? 14 : 10 + 6 * n);
+              std::uint8_t* p = stage.grow(n == 1 ? 14 : 10 + 6 * n);
               put16(p, n == 1 ? kRk : kMulRk);
               put16(p + 2, static_cast<std::uint32_t>(n == 1 ? 10 : 6 + 6 * n));
               put16(p + 4, c.row);
@@ -323,7 +340,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
               i += n;
               continue;
             }
-            std::uint8_t* p = out.grow(18);
+            std::uint8_t* p = stage.grow(18);
             put16(p, kNumber);
             put16(p + 2, 14);
             put16(p + 4, c.row);
@@ -333,7 +350,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
             break;
           }
           case CellKind::String: {
-            std::uint8_t* p = out.grow(14);
+            std::uint8_t* p = stage.grow(14);
             put16(p, kLabelSst);
             put16(p + 2, 10);
             put16(p + 4, c.row);
@@ -345,6 +362,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
           }
           case CellKind::Boolean:
           case CellKind::Error: {
+            stage.flush();
             const std::size_t at = out.begin(kBoolErr);
             out.u16(c.row);
             out.u16(c.col);
@@ -355,6 +373,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
             break;
           }
           case CellKind::Blank: {
+            stage.flush();
             const std::size_t n = runLength([&](std::size_t k) { return rowCells[k]->type() == CellKind::Blank; });
             if (n == 1) {
               const std::size_t at = out.begin(kBlank);
@@ -374,6 +393,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
             continue;
           }
           case CellKind::Formula: {
+            stage.flush();
             const Formula& f = store.formula(c);
             ptg::CompileOptions options;
             options.place.row = static_cast<std::uint16_t>(c.row);
@@ -419,6 +439,7 @@ bool Writer::cells(const Sheet& s, int index, Bytes& out, std::vector<std::size_
         }
         ++i;
       }
+      stage.flush();
     }
     // DBCELL: back to the first ROW record, then from cell run to cell run.
     const std::size_t at = out.begin(kDbCell);
