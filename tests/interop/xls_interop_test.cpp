@@ -272,6 +272,50 @@ TEST(XlsInterop, LibreOfficeReadsOurFileExactly) {
                     });
 }
 
+// Strings that straddle CONTINUE boundaries in both forms, and a long one.
+std::vector<std::u32string> manyStrings() {
+  std::vector<std::u32string> texts;
+  for (int i = 0; i < 1500; ++i) {
+    const std::size_t length = static_cast<std::size_t>(1 + (i * 37) % 301);
+    std::u32string t(length, i % 3 == 0 ? U'\u0416' : U'a' + static_cast<char32_t>(i % 26));
+    for (char c : std::to_string(i)) t.push_back(static_cast<char32_t>(c));
+    texts.push_back(t);
+  }
+  texts.push_back(std::u32string(9000, U'\u00e9') + U"\u4e2d");
+  return texts;
+}
+
+TEST(XlsInterop, OthersReadASharedStringTableOfManyContinueRecords) {
+  REQUIRE_TOOL(kPython);
+  TempDir dir;
+  Book book(BookKind::Xls);
+  Status st = kOk;
+  Sheet* s = book.addSheet(-1, U"Strings", nullptr, st);
+  ASSERT_TRUE(s);
+  const auto texts = manyStrings();
+  for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(s->writeString(static_cast<int>(i), 0, texts[i], nullptr), kOk);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
+  writeFile(dir.file("sst.xls"), bytes);
+  int status;
+  const std::string out = run(std::string(kPython) + " " + script("xls_dump_xlrd.py") + " " + dir.file("sst.xls") + " 2>&1", status);
+  ASSERT_EQ(status, 0) << out.substr(0, 2000);
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < texts.size(); ++i) expected.push_back("cell 0 " + std::to_string(i) + " 0 1 " + json(texts[i]));
+  const auto missing = missingLines(out, expected);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " strings differ, first: " << missing.front().substr(0, 200);
+
+  if (!haveTool(soffice())) return;
+  ASSERT_TRUE(convert(dir, dir.file("sst.xls"), "csv:Text - txt - csv (StarCalc):44,34,76,1", dir.file("csv")));
+  const auto csvBytes = readFile(dir.file("csv/sst.csv"));
+  std::istringstream csv(std::string(csvBytes.begin(), csvBytes.end()));
+  std::size_t row = 0;
+  for (std::string line; std::getline(csv, line) && row < texts.size(); ++row)
+    ASSERT_EQ(line, "\"" + toUtf8(texts[row]) + "\"") << "row " << row;
+  EXPECT_EQ(row, texts.size());
+}
+
 // What the sample holds, checked on a book read back from another program.
 void expectSample(const Book& book) {
   ASSERT_GE(book.sheetCount(), 3);

@@ -207,3 +207,34 @@ TEST(XlsxMalformed, StylesBeyondTheLimitsAreNotKept) {
   EXPECT_EQ(s.cell(0, 0)->format, 0);
   EXPECT_EQ(s.cellFormat(*s.cell(0, 1))->font->name, U"F5");
 }
+
+TEST(XlsxMalformed, UsualAndUnusualSpellingsOfCellsReadTheSame) {
+  // The first sheet is in the form the scanner's shortcut reads, the second
+  // spells the same cells so that the general path must read them.
+  std::string usual, unusual;
+  for (int r = 1; r <= 40; ++r) {
+    std::string n = std::to_string(r);
+    usual += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + ".5</v></c><c r=\"B" + n + "\" t=\"s\"><v>0</v></c>"
+             "<c r=\"C" + n + "\" s=\"1\" t=\"b\"><v>1</v></c><c r=\"D" + n + "\" t=\"e\"><v>#N/A</v></c>"
+             "<c r=\"E" + n + "\" s=\"1\"/><c r=\"F" + n + "\" t=\"str\"><v>x" + n + "</v></c><c r=\"G" + n + "\"></c></row>";
+    unusual += "<row r='" + n + "'><c r='A" + n + "'><v>" + n + ".5</v></c ><c\tr=\"B" + n + "\" t=\"s\"><v >0</v></c>"
+               "<c t=\"b\" s=\"1\" r=\"C" + n + "\"><v>1</v></c><c r=\"D" + n + "\" t=\"e\" ><v>#N/A</v></c>"
+               "<c r=\"E" + n + "\" s=\"&#49;\"/><c r=\"F" + n + "\" t=\"str\"><v>&#120;" + n + "</v></c><c r=\"G" + n + "\" />"
+               "</row>";
+  }
+  std::unique_ptr<Book> books[2];
+  int i = 0;
+  for (const std::string* rows : {&usual, &unusual}) {
+    Parts parts = validParts();
+    parts["xl/styles.xml"] =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\">"
+        "<xf numFmtId=\"0\"/><xf numFmtId=\"10\"/></cellXfs></styleSheet>";
+    parts["xl/worksheets/sheet1.xml"] = kSheetStart + *rows + kSheetEnd;
+    std::string error;
+    books[i] = xlsx_test::load(zipOf(parts), &error);
+    ASSERT_TRUE(books[i]) << error;
+    ++i;
+  }
+  EXPECT_EQ(books[0]->sheet(0)->cells.size(), 40u * 6);
+  xlsx_test::expectSameSheet(*books[0]->sheet(0), *books[1]->sheet(0));
+}

@@ -292,6 +292,70 @@ class WorksheetHandler : public XmlHandler {
     }
   }
 
+  char rawElement() const override { return 'c'; }
+
+  // The usual cell, <c r=".." s=".." t=".."><v>..</v></c> or <c .../>, read
+  // straight from the bytes: no entity, no other child, nothing unusual, or
+  // it is left to the general path. The same startCell/endCell do the work.
+  std::size_t onRawElement(std::string_view b) override {
+    if (skip_ > 0 || inCell_) return 0;
+    const char* p = b.data();
+    const char* end = p + b.size();
+    const char* q = p + 2;
+    char values[3][40];
+    const char* names[3] = {"r", "s", "t"};
+    const char* attrs[7];
+    int count = 0;
+    bool seen[3] = {false, false, false};
+    for (;;) {
+      while (q < end && *q == ' ') ++q;
+      if (q >= end) return 0;
+      if (*q == '>' || *q == '/') break;
+      int which = *q == 'r' ? 0 : *q == 's' ? 1 : *q == 't' ? 2 : -1;
+      if (which < 0 || seen[which] || q + 3 >= end || q[1] != '=' || q[2] != '"') return 0;
+      q += 3;
+      const char* v = q;
+      while (q < end && *q != '"' && *q != '&' && *q != '<' && (unsigned char)*q >= ' ' && q - v < 39) ++q;
+      if (q >= end || *q != '"') return 0;
+      std::memcpy(values[which], v, std::size_t(q - v));
+      values[which][q - v] = 0;
+      seen[which] = true;
+      attrs[2 * count] = names[which];
+      attrs[2 * count + 1] = values[which];
+      ++count;
+      ++q;
+      if (q < end && *q != ' ' && *q != '>' && *q != '/') return 0;
+    }
+    attrs[2 * count] = nullptr;
+    const char* value = nullptr;
+    std::size_t valueLength = 0;
+    if (*q == '/') {
+      if (q + 1 >= end || q[1] != '>') return 0;
+      q += 2;
+    } else {
+      ++q;
+      if (end - q >= 4 && std::memcmp(q, "</c>", 4) == 0) {
+        q += 4;
+      } else {
+        if (end - q < 3 || std::memcmp(q, "<v>", 3) != 0) return 0;
+        q += 3;
+        value = q;
+        while (q < end && *q != '<' && *q != '&' && *q != '\r') ++q;
+        if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0) return 0;
+        valueLength = std::size_t(q - value);
+        q += 8;
+      }
+    }
+    startCell(XmlAttrs(attrs));
+    if (failed()) return 0;
+    if (value) {
+      value_.assign(value, valueLength);
+      hasValue_ = true;
+    }
+    endCell();
+    return std::size_t(q - p);
+  }
+
   void onText(std::string_view t) override {
     if (collect_) {
       if (text_.size() + t.size() > 4 * kMaxTextLength + 1024) return fail("text too long");

@@ -45,6 +45,13 @@ class XmlHandler {
   virtual void onEnd(std::string_view name) = 0;
   virtual void onText(std::string_view) {}
 
+  // A shortcut the fast scanner offers for the most frequent element: when
+  // the bytes at a start tag named rawElement() hold the whole element in a
+  // simple form the handler reads itself, it returns how many bytes it took
+  // (the same events are then not given); otherwise 0.
+  virtual char rawElement() const { return 0; }
+  virtual std::size_t onRawElement(std::string_view) { return 0; }
+
   // Stops the parse; the message is reported with the part name.
   void fail(std::string message);
   bool failed() const { return failed_; }

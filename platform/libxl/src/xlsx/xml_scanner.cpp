@@ -64,7 +64,8 @@ bool validXmlChar(unsigned cp) {
 
 }  // namespace
 
-XmlScanner::XmlScanner(XmlHandler& handler, std::string_view part) : handler_(handler), part_(part) {}
+XmlScanner::XmlScanner(XmlHandler& handler, std::string_view part)
+    : handler_(handler), part_(part), rawTag_(handler.rawElement()) {}
 
 bool XmlScanner::needsFullParser(std::string_view s) {
   if (s.size() >= 2 && ((unsigned char)s[0] == 0xFF || (unsigned char)s[0] == 0xFE)) return true;
@@ -186,6 +187,16 @@ bool XmlScanner::step(bool final, bool& progressed) {
     pos_ = at + 2;
     progressed = true;
     return true;
+  }
+  if (c1 == rawTag_ && rawTag_ != 0 && size - pos_ > 2 && (b[pos_ + 2] == ' ' || b[pos_ + 2] == '>' || b[pos_ + 2] == '/') &&
+      !stack_.empty()) {
+    if (std::size_t used = handler_.onRawElement(std::string_view(b + pos_, size - pos_))) {
+      if (handler_.failed()) return false;
+      pos_ += used;
+      progressed = true;
+      return true;
+    }
+    if (handler_.failed()) return false;
   }
   if (c1 == '/') {
     const void* gt = std::memchr(b + pos_ + 2, '>', size - pos_ - 2);

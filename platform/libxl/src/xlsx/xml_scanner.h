@@ -35,6 +35,7 @@ class XmlScanner {
 
   XmlHandler& handler_;
   std::string part_;
+  char rawTag_;
   std::string buf_;
   std::size_t pos_ = 0;
   std::size_t lines_ = 1;  // in the bytes already dropped from buf_
