@@ -2,6 +2,7 @@
 // written by xlwt and LibreOffice are read exactly here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -431,6 +432,71 @@ TEST(XlsInterop, WeReadLibreOfficeFilesExactly) {
   ASSERT_TRUE(totals);
   EXPECT_EQ(totals->target, back->sheet(0));
   EXPECT_EQ(totals->range, (Range{0, 1, 0, 1}));
+}
+
+// The cell values of the files Excel wrote, as xlrd reads them, in the
+// dump's line form.
+std::string valueLines(const Book& book) {
+  std::vector<std::string> lines;
+  char buf[64];
+  auto number = [&](double v) {
+    std::snprintf(buf, sizeof buf, "n %.17g", v);
+    return std::string(buf);
+  };
+  for (int i = 0; i < book.sheetCount(); ++i) {
+    const Sheet& s = *book.sheet(i);
+    s.cells.forEach([&](const Cell& c) {
+      std::string value;
+      CachedKind kind = CachedKind::None;
+      double n = 0;
+      int code = 0;
+      std::u32string text;
+      switch (c.type()) {
+        case CellKind::Number: kind = CachedKind::Number, n = c.number; break;
+        case CellKind::String: kind = CachedKind::String, text = *s.cellText(c); break;
+        case CellKind::Boolean: kind = CachedKind::Boolean, code = c.code; break;
+        case CellKind::Error: kind = CachedKind::Error, code = c.code; break;
+        case CellKind::Formula: {
+          const Formula& f = s.cells.formula(c);
+          kind = f.cached == CachedKind::None ? CachedKind::String : f.cached;
+          n = f.number, code = f.code, text = f.text;
+          break;
+        }
+        default: return;
+      }
+      switch (kind) {
+        case CachedKind::Number: value = number(n); break;
+        case CachedKind::String: value = "s " + json(text); break;
+        case CachedKind::Boolean: value = "b " + std::to_string(code); break;
+        default: value = "e " + std::to_string(code); break;
+      }
+      lines.push_back("cell " + std::to_string(i) + " " + std::to_string(c.row) + " " + std::to_string(c.col) + " " + value);
+    });
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(XlsInterop, WeReadExcelFilesAsXlrdDoes) {
+  REQUIRE_TOOL(kPython);
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(std::string(XL_TESTDATA_DIR) + "/xls-excel")) {
+    int status;
+    const std::string theirs = run(std::string(kPython) + " " + script("xls_dump_values.py") + " '" + entry.path().string() + "' 2>/dev/null", status);
+    if (status != 0) continue;  // a file xlrd refuses (BIFF4, damaged)
+    auto book = std::make_unique<Book>(BookKind::Xls);
+    std::string error;
+    if (!xlsCodec()->load(*book, readFile(entry.path().string()), {}, error)) {
+      // Only the older formats, which this library does not read, may be refused.
+      EXPECT_NE(error.find("not an XLS file this library reads"), std::string::npos) << entry.path() << ": " << error;
+      continue;
+    }
+    EXPECT_EQ(valueLines(*book), theirs) << entry.path();
+    ++compared;
+  }
+  EXPECT_GE(compared, 8);
 }
 
 }  // namespace

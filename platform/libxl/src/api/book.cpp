@@ -16,7 +16,6 @@ namespace {
 
 // 1.0.0.0, one byte per part from the top.
 constexpr int kLibraryVersion = 0x01000000;
-constexpr int kMaxFontSize = 409;  // points, the largest both formats allow
 constexpr std::size_t kMaxNumFormatLength = 255;
 constexpr std::size_t kMaxLocaleLength = 64;
 
@@ -338,7 +337,7 @@ void xlBookSetDefaultFontW(BookHandle h, const char32_t* fontName, int fontSize)
   api::run(h, [&](Book& b) -> Status {
     std::u32string_view name;
     if (Status s = api::textArgument(fontName, name, true, 255)) return s;
-    if (fontSize < 1 || fontSize > kMaxFontSize) return "font size out of range (1..409)";
+    if (Status s = api::checkFontSize(fontSize)) return s;
     // An empty name keeps the current one. Copied first: the name may be
     // the text this workbook returned for its default font.
     const std::u32string kept(name.empty() ? std::u32string_view(b.defaultFontName()) : name);

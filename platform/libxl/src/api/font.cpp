@@ -9,7 +9,6 @@ using namespace xl;
 
 namespace {
 
-constexpr int kMaxFontSize = 409;        // points, as both formats allow
 constexpr std::size_t kMaxFontName = 255;
 
 int getInt(FontHandle h, int (*read)(const Font&)) {
@@ -26,7 +25,7 @@ void set(FontHandle h, F&& body) {
 int xlFontSizeW(FontHandle h) { return getInt(h, [](const Font& f) { return static_cast<int>(std::lround(f.size)); }); }
 void xlFontSetSizeW(FontHandle h, int size) {
   set(h, [&](Font& f) -> Status {
-    if (size < 1 || size > kMaxFontSize) return "font size out of range (1..409)";
+    if (Status s = api::checkFontSize(size)) return s;
     f.size = size;
     return kOk;
   });

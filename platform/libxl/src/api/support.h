@@ -204,6 +204,12 @@ inline Status formatArgument(FormatHandle handle, const Format*& out) {
 
 inline bool finite(double v) { return std::isfinite(v); }
 
+// Font sizes in points, up to the largest both formats allow.
+inline constexpr int kMaxFontSize = 409;
+inline Status checkFontSize(int size) {
+  return size >= 1 && size <= kMaxFontSize ? kOk : "font size out of range (1..409)";
+}
+
 // The format handle a read slot receives for a cell.
 inline void putFormat(FormatHandle* slot, Format* format) { put(slot, handleOf(format)); }
 

@@ -211,15 +211,7 @@ void putTxo(Buffer& out, std::u32string_view text) {
   bool wide = false;
   for (char32_t c : text) wide = wide || c > 0xFF;
   const std::size_t perRecord = wide ? (obj::kMaxRecordBody - 1) / 2 : obj::kMaxRecordBody - 1;
-  std::u16string units;
-  for (char32_t c : text) {
-    if (c > 0xFFFF && c <= 0x10FFFF) {
-      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(c > 0xFFFF ? u'\uFFFD' : static_cast<char16_t>(c));
-    }
-  }
+  const std::u16string units = toUtf16(text);
   for (std::size_t at = 0; at < units.size();) {
     std::size_t n = std::min(perRecord, units.size() - at);
     // Never part a surrogate pair between two records.

@@ -330,7 +330,7 @@ class Decompiler {
     }
     if (kind & kAttrSum) {
       const FunctionInfo* sum = functionByIndex(4);
-      return call(toU32(sum->name), 1);
+      return call(fromAscii(sum->name), 1);
     }
     if (kind & kAttrSpace) {
       const std::uint8_t type = data & 0xFF;
@@ -383,16 +383,16 @@ class Decompiler {
         if (!r_.has(1)) return bad("truncated token");
         const char* e = errorText(r_.u8());
         if (!e) return bad("unknown error value");
-        push(toU32(e));
+        push(fromAscii(e));
         return true;
       }
       case kBool:
         if (!r_.has(1)) return bad("truncated token");
-        push(toU32(r_.u8() ? "TRUE" : "FALSE"));
+        push(fromAscii(r_.u8() ? "TRUE" : "FALSE"));
         return true;
       case kInt:
         if (!r_.has(2)) return bad("truncated token");
-        push(toU32(std::to_string(r_.u16())));
+        push(fromAscii(std::to_string(r_.u16())));
         return true;
       case kNum: {
         if (!r_.has(8)) return bad("truncated token");
@@ -426,7 +426,7 @@ class Decompiler {
         const FunctionInfo* f = functionByIndex(index);
         if (!f) return bad("unknown function number");
         if (!f->fixedArgs()) return bad("function needs a count of arguments");
-        return call(toU32(f->name), f->minArgs);
+        return call(fromAscii(f->name), f->minArgs);
       }
       case kFuncVar: {
         if (!r_.has(3)) return bad("truncated token");
@@ -437,7 +437,7 @@ class Decompiler {
         const FunctionInfo* f = functionByIndex(tab);
         if (!f) return bad("unknown function number");
         if (argc < f->minArgs || argc > f->maxArgs) return bad("wrong number of arguments");
-        return call(toU32(f->name), argc);
+        return call(fromAscii(f->name), argc);
       }
       case kName: {
         if (!r_.has(4)) return bad("truncated token");

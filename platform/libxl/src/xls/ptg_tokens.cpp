@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/text.h"
+
 namespace xl::xls::ptg {
 
 const char* errorText(std::uint8_t code) {
@@ -37,15 +39,7 @@ std::size_t utf16Length(std::u32string_view text) {
 }
 
 void putUtf16(std::vector<std::uint8_t>& out, std::u32string_view text) {
-  for (char32_t c : text) {
-    if (c > 0xFFFF && c <= 0x10FFFF) {
-      const char32_t v = c - 0x10000;
-      putU16(out, static_cast<std::uint16_t>(0xD800 + (v >> 10)));
-      putU16(out, static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-      putU16(out, c > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(c));
-    }
-  }
+  for (char16_t u : toUtf16(text)) putU16(out, u);
 }
 
 void putChars(std::vector<std::uint8_t>& out, std::u32string_view text) {
@@ -63,33 +57,15 @@ bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t cou
               std::u32string& text) {
   const std::size_t bytes = wide ? count * 2 : count;
   if (at > in.size() || in.size() - at < bytes) return false;
-  text.clear();
-  text.reserve(count);
   if (!wide) {
-    for (std::size_t i = 0; i < count; ++i) text.push_back(in[at + i]);
-    at += bytes;
-    return true;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    char32_t u = in[at + 2 * i] | (in[at + 2 * i + 1] << 8);
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < count) {
-      const char32_t lo = in[at + 2 * i + 2] | (in[at + 2 * i + 3] << 8);
-      if (lo >= 0xDC00 && lo < 0xE000) {
-        text.push_back(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    text.push_back(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+    text.assign(in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+  } else {
+    std::u16string units(count, u'\0');
+    for (std::size_t i = 0; i < count; ++i) units[i] = static_cast<char16_t>(in[at + 2 * i] | (in[at + 2 * i + 1] << 8));
+    text = fromUtf16(units);
   }
   at += bytes;
   return true;
-}
-
-std::u32string toU32(std::string_view ascii) {
-  std::u32string out;
-  appendAscii(out, ascii);
-  return out;
 }
 
 void appendAscii(std::u32string& out, std::string_view ascii) {

@@ -83,7 +83,6 @@ void putUtf16(std::vector<std::uint8_t>& out, std::u32string_view text);
 bool getChars(std::span<const std::uint8_t> in, std::size_t& at, std::size_t count, bool wide,
               std::u32string& text);
 
-std::u32string toU32(std::string_view ascii);
 void appendAscii(std::u32string& out, std::string_view ascii);
 
 // Column letters ("A".."IV") and A1 text with $ flags.

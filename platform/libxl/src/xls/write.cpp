@@ -730,6 +730,10 @@ bool Writer::run(std::vector<std::uint8_t>& file) {
     parts.push_back(bodies[i].buf);
     base += heads[i].size() + bodies[i].size();
   }
+  // Excel writes the Workbook stream outside the mini stream; a small
+  // workbook is padded after its last EOF to keep it there too.
+  static const std::uint8_t kPadding[cfb::kMiniStreamCutoff] = {};
+  if (base < cfb::kMiniStreamCutoff) parts.emplace_back(kPadding, cfb::kMiniStreamCutoff - base);
   const cfb::StreamView streams[] = {{"Workbook", {}, parts}};
   file = cfb::write(streams);
   return true;
