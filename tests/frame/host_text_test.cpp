@@ -6,15 +6,6 @@
 namespace frame_test {
 namespace {
 
-using xlhost::kEncodingASCII;
-using xlhost::kEncodingISOLatin1;
-using xlhost::kEncodingMacRoman;
-using xlhost::kEncodingNone;
-using xlhost::kEncodingUTF16;
-using xlhost::kEncodingUTF32;
-using xlhost::kEncodingUTF8;
-using xlhost::kEncodingWindowsLatin1;
-
 const char* const kMixedUTF8 = "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80";  // "héllo € 😀"
 const char32_t* const kMixedUTF32 = U"h\u00e9llo \u20ac \U0001F600";
 

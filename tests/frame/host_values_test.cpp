@@ -8,15 +8,6 @@
 namespace frame_test {
 namespace {
 
-using xlhost::kEncodingASCII;
-using xlhost::kEncodingISOLatin1;
-using xlhost::kEncodingMacRoman;
-using xlhost::kEncodingNone;
-using xlhost::kEncodingUTF16;
-using xlhost::kEncodingUTF32;
-using xlhost::kEncodingUTF8;
-using xlhost::kEncodingWindowsLatin1;
-
 // Builds through the probe from raw bytes; the argument string is dropped
 // before the result is looked at.
 StringRef Build(ProbeHost& host, const std::string& bytes, uint32_t encoding) {

@@ -17,6 +17,14 @@ using xlhost::ObjectRef;
 using xlhost::Options;
 using xlhost::StringRef;
 using xlhost::Value;
+using xlhost::kEncodingASCII;
+using xlhost::kEncodingISOLatin1;
+using xlhost::kEncodingMacRoman;
+using xlhost::kEncodingNone;
+using xlhost::kEncodingUTF16;
+using xlhost::kEncodingUTF32;
+using xlhost::kEncodingUTF8;
+using xlhost::kEncodingWindowsLatin1;
 
 inline Options AtVersion(std::optional<double> version) {
   Options options;

@@ -189,6 +189,9 @@ TEST(Startup, InstanceDataLiesAtTheOffsetTheHostChose) {
 void* linkedLibrary(void* plugin) {
   link_map* map = nullptr;
   if (dlinfo(plugin, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
+  // The library may have come into the process before this plug-in copy
+  // (with an earlier one), and so stand before it in the chain.
+  while (map->l_prev) map = map->l_prev;
   for (link_map* m = map; m; m = m->l_next)
     if (std::strstr(m->l_name, "/libxl.so")) return dlopen(m->l_name, RTLD_NOW | RTLD_NOLOAD);
   return nullptr;

@@ -185,6 +185,9 @@ TEST(XlsCfb, RefusesMalformedFiles) {
        }, nullptr, "loops at entry"},
       {"stream chain loops", [](auto& f) { put32(f, 512 + 4 * 10, 5); }, "Workbook", "stream Workbook loops"},
       {"stream chain hits FREESECT", [](auto& f) { put32(f, 512 + 4 * 6, 0xFFFFFFFF); }, "Workbook", "FREESECT"},
+      {"stream chain runs into the directory", [](auto& f) { put32(f, 512 + 4 * 6, 1); }, "Workbook",
+       "sector 1 of stream Workbook is also used by the directory"},
+      {"stream chain runs into the FAT", [](auto& f) { put32(f, 512 + 4 * 6, 0); }, "Workbook", "also used by the FAT"},
       {"stream chain ends early", [](auto& f) { put32(f, 512 + 4 * 6, 0xFFFFFFFE); }, "Workbook", "ends after"},
       {"stream size beyond file", [](auto& f) {
          for (int e = 1; e < 3; ++e)

@@ -22,6 +22,14 @@ TEST(XlsFiles, EveryTestFileLoadsOrFailsCleanly) {
       std::string error;
       if (!xlsCodec()->load(book, bytes, {}, error)) {
         EXPECT_FALSE(error.empty()) << entry.path();
+        // Files from real programs load unless their format is one this library does not read.
+        const std::string name = entry.path().filename().string();
+        const bool fuzzed = name.starts_with("clusterfuzz") || name.starts_with("crash-") || name.starts_with("poi-fuzz");
+        if (!fuzzed) {
+          EXPECT_TRUE(error.find("not an XLS file this library reads") != std::string::npos ||
+                      error.find("encrypted") != std::string::npos)
+              << name << ": " << error;
+        }
         ++refused;
         continue;
       }
@@ -39,7 +47,7 @@ TEST(XlsFiles, EveryTestFileLoadsOrFailsCleanly) {
     }
   }
   EXPECT_GT(loaded, 180);
-  EXPECT_LT(refused, 35);
+  EXPECT_LT(refused, 25);
 }
 
 TEST(XlsFiles, OlderFormatsAndEncryptionAreRefusedByName) {

@@ -1,6 +1,9 @@
 // The layers under the XLSX codec: ZIP container, XML writing and reading, OPC names.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,30 @@ TEST(XlsxXmlWriter, NumbersRoundTrip) {
 // The expat reader and the fast scanner must agree on every document.
 using ParseFn = bool (*)(std::string_view, std::string_view, XmlHandler&, std::string&);
 const std::pair<const char*, ParseFn> kParsers[] = {{"expat", &parseXml}, {"scanner", &scanXml}};
+
+TEST(XlsxXmlReader, DecimalsParseAsTheFullParserDoes) {
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 200000; ++i) {
+    int digits = 1 + int(random() % 17);
+    std::string s = random() % 4 == 0 ? "-" : "";
+    int point = int(random() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) s += '.';
+      s += char('0' + random() % 10);
+    }
+    double fast = 0, full = 0;
+    ASSERT_TRUE(parseDouble(s, fast)) << s;
+    std::from_chars(s.data(), s.data() + s.size(), full);
+    ASSERT_EQ(fast, full) << s;
+    ASSERT_EQ(std::signbit(fast), std::signbit(full)) << s;
+  }
+  double v;
+  for (const char* bad : {"", "-", ".", "1.2.3", "1e", "nan", "inf", "12abc", "0x10"}) EXPECT_FALSE(parseDouble(bad, v)) << bad;
+  for (auto [text, want] : {std::pair<const char*, double>{" 42 ", 42}, {"+1.5", 1.5}, {"1E+20", 1e20}, {"-2.5e-3", -2.5e-3}}) {
+    ASSERT_TRUE(parseDouble(text, v)) << text;
+    EXPECT_EQ(v, want) << text;
+  }
+}
 
 TEST(XlsxXmlReader, LocalNamesWhateverThePrefix) {
   for (auto [which, parse] : kParsers) {

@@ -51,8 +51,9 @@ Runtime::~Runtime() {
 
 void Runtime::load(const std::string& pluginPath) {
   // A private copy, so that its statics start afresh under this runtime.
-  char dirTemplate[] = "/tmp/xlhost-XXXXXX";
-  if (!mkdtemp(dirTemplate)) throw HostError("cannot make a folder for the plug-in copy");
+  std::error_code noTemp;
+  std::string dirTemplate = (std::filesystem::temp_directory_path(noTemp) / "xlhost-XXXXXX").string();
+  if (noTemp || !mkdtemp(dirTemplate.data())) throw HostError("cannot make a folder for the plug-in copy");
   copyDir_ = dirTemplate;
   copyPath_ = copyDir_ + "/" + std::filesystem::path(pluginPath).filename().string();
   std::error_code error;

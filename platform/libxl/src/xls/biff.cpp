@@ -209,27 +209,39 @@ void ContinuedRecord::chars(std::u16string_view s) {
 }
 
 bool encodeRk(double value, std::uint32_t& rk) {
-  auto same = [](double a, double b) { return std::memcmp(&a, &b, 8) == 0; };
-  auto tryEncode = [&](double v, std::uint32_t scaled) {
-    if (std::isfinite(v) && v == std::floor(v) && v >= -536870912.0 && v <= 536870911.0) {
-      const std::uint32_t candidate = (static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) << 2) | 0x02 | scaled;
-      if (same(decodeRk(candidate), value)) {
-        rk = candidate;
-        return true;
-      }
+  constexpr std::uint64_t kLowBits = 0x3FFFFFFFFull;
+  constexpr double kMin = -536870912.0, kMax = 536870911.0;  // 30-bit integers
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, 8);
+  // The top 30 bits of the double hold it all (this also keeps -0.0).
+  if ((bits & kLowBits) == 0) {
+    rk = static_cast<std::uint32_t>(bits >> 32);
+    return true;
+  }
+  if (value >= kMin && value <= kMax && static_cast<double>(static_cast<std::int32_t>(value)) == value) {
+    rk = (static_cast<std::uint32_t>(static_cast<std::int32_t>(value)) << 2) | 0x02;
+    return true;
+  }
+  // Hundredths: kept only when dividing by 100 gives the very same double.
+  const double scaled = value * 100;
+  if (scaled >= kMin && scaled <= kMax) {
+    const auto i = static_cast<std::int32_t>(scaled);
+    if (static_cast<double>(i) == scaled && static_cast<double>(i) / 100 == value) {
+      rk = (static_cast<std::uint32_t>(i) << 2) | 0x03;
+      return true;
     }
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    if ((bits & 0x3FFFFFFFFull) == 0) {
-      const std::uint32_t candidate = static_cast<std::uint32_t>(bits >> 32) | scaled;
-      if (same(decodeRk(candidate), value)) {
-        rk = candidate;
-        return true;
-      }
+  }
+  std::uint64_t scaledBits;
+  std::memcpy(&scaledBits, &scaled, 8);
+  if ((scaledBits & kLowBits) == 0) {
+    const std::uint32_t candidate = static_cast<std::uint32_t>(scaledBits >> 32) | 0x01;
+    const double back = decodeRk(candidate);
+    if (std::memcmp(&back, &value, 8) == 0) {
+      rk = candidate;
+      return true;
     }
-    return false;
-  };
-  return tryEncode(value, 0) || tryEncode(value * 100, 1);
+  }
+  return false;
 }
 
 }  // namespace xl::xls

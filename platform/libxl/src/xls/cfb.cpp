@@ -59,8 +59,15 @@ const std::uint8_t* Reader::sector(std::uint32_t index) const {
   return file_.data() + (static_cast<std::size_t>(index) + 1) * sectorSize_;
 }
 
+static const char* ownerName(std::uint8_t owner) {
+  static const char* const kNames[] = {"stream data", "the FAT", "the DIFAT", "the directory", "the mini FAT",
+                                       "the mini stream"};
+  return owner < 6 ? kNames[owner] : "?";
+}
+
 bool Reader::readChain(const std::vector<std::uint32_t>& table, std::uint32_t start, std::uint64_t sizeLimit,
-                       bool mini, std::vector<std::uint8_t>& out, const char* what, std::string& error) const {
+                       bool mini, std::vector<std::uint8_t>& out, const char* what, std::string& error, Owner claim,
+                       std::vector<std::uint8_t>* owners) const {
   const std::uint32_t unit = mini ? miniSectorSize_ : sectorSize_;
   const std::uint64_t available = mini ? miniStream_.size() / unit : sectorCount_;
   out.clear();
@@ -90,6 +97,11 @@ bool Reader::readChain(const std::vector<std::uint32_t>& table, std::uint32_t st
       return false;
     }
     visited[current] = true;
+    if (!mini && current < owner_.size() && owner_[current] != kData) {
+      error = format("sector %u of %s is also used by %s", current, what, ownerName(owner_[current]));
+      return false;
+    }
+    if (owners && claim != kData) (*owners)[current] = claim;
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(unit, sizeLimit - out.size()));
     const std::size_t old = out.size();
     out.resize(old + take);
@@ -155,6 +167,7 @@ bool Reader::open(std::span<const std::uint8_t> file, std::string& error) {
   fatSectors.reserve(fatCount);
   for (std::uint32_t i = 0; i < kHeaderDifatEntries && fatSectors.size() < fatCount; ++i)
     fatSectors.push_back(get32(h + 76 + 4 * i));
+  owner_.assign(sectorCount_, kData);
   std::uint32_t difat = get32(h + 68);
   const std::uint32_t perDifat = sectorSize_ / 4 - 1;
   std::uint32_t difatSteps = 0;
@@ -168,6 +181,7 @@ bool Reader::open(std::span<const std::uint8_t> file, std::string& error) {
       error = format("DIFAT chain loops at sector %u", difat);
       return false;
     }
+    owner_[difat] = kDifat;
     const std::uint8_t* s = sector(difat);
     if (s + sectorSize_ > file.data() + file.size()) {
       error = format("DIFAT sector %u is cut short by the end of the file", difat);
@@ -183,6 +197,11 @@ bool Reader::open(std::span<const std::uint8_t> file, std::string& error) {
       error = format("FAT sector #%u is at sector 0x%08X, beyond the file", i, at);
       return false;
     }
+    if (owner_[at] != kData) {
+      error = format("FAT sector #%u at sector %u is also used by %s", i, at, ownerName(owner_[at]));
+      return false;
+    }
+    owner_[at] = kFat;
     const std::size_t offset = (static_cast<std::size_t>(at) + 1) * sectorSize_;
     const std::size_t have = std::min<std::size_t>(sectorSize_, file.size() - offset);
     for (std::size_t k = 0; k < have / 4; ++k) fat_[i * (sectorSize_ / 4) + k] = get32(file.data() + offset + 4 * k);
@@ -190,7 +209,7 @@ bool Reader::open(std::span<const std::uint8_t> file, std::string& error) {
 
   // Directory.
   std::vector<std::uint8_t> dir;
-  if (!readChain(fat_, get32(h + 48), UINT64_MAX, false, dir, "the directory", error)) return false;
+  if (!readChain(fat_, get32(h + 48), UINT64_MAX, false, dir, "the directory", error, kDirectory, &owner_)) return false;
   const std::size_t entryCount = dir.size() / kDirEntrySize;
   if (entryCount == 0) {
     error = "compound file has an empty directory";
@@ -231,7 +250,7 @@ bool Reader::open(std::span<const std::uint8_t> file, std::string& error) {
   if (miniFatCount > 0 && root.size > 0) {
     std::vector<std::uint8_t> raw;
     if (!readChain(fat_, get32(h + 60), static_cast<std::uint64_t>(miniFatCount) * sectorSize_, false, raw,
-                   "the mini FAT", error))
+                   "the mini FAT", error, kMiniFat, &owner_))
       return false;
     miniFat_.resize(raw.size() / 4);
     for (std::size_t k = 0; k < miniFat_.size(); ++k) miniFat_[k] = get32(raw.data() + 4 * k);
@@ -240,7 +259,8 @@ bool Reader::open(std::span<const std::uint8_t> file, std::string& error) {
                      static_cast<unsigned long long>(root.size));
       return false;
     }
-    if (!readChain(fat_, root.start, root.size, false, miniStream_, "the mini stream", error)) return false;
+    if (!readChain(fat_, root.start, root.size, false, miniStream_, "the mini stream", error, kMiniStream, &owner_))
+      return false;
   }
 
   // Streams under the root: walk the root's tree, refusing links out of range and cycles.
@@ -300,7 +320,8 @@ bool Reader::streamData(std::string_view name, std::vector<std::uint8_t>& storag
       for (std::uint64_t k = 0; k < sectors && contiguous; ++k) {
         const std::uint64_t at = e.start + k;
         const std::uint32_t next = at < fat_.size() ? fat_[static_cast<std::size_t>(at)] : kFreeSect;
-        contiguous = k + 1 < sectors ? next == at + 1 : next == kEndOfChain || next <= kMaxRegularSector;
+        contiguous = (k + 1 < sectors ? next == at + 1 : next == kEndOfChain || next <= kMaxRegularSector) &&
+                     owner_[static_cast<std::size_t>(at)] == kData;
       }
       if (contiguous) {
         data = file_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(e.size));

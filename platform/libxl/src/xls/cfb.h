@@ -56,8 +56,14 @@ class Reader {
     std::uint64_t size = 0;
   };
 
+  // What a sector holds besides stream data: a chain that runs into one of
+  // these is refused, as is a table chain that runs into another.
+  enum Owner : std::uint8_t { kData = 0, kFat, kDifat, kDirectory, kMiniFat, kMiniStream };
+
+  // `claim` (during open) marks the chain's sectors as owned by it.
   bool readChain(const std::vector<std::uint32_t>& table, std::uint32_t start, std::uint64_t sizeLimit,
-                 bool mini, std::vector<std::uint8_t>& out, const char* what, std::string& error) const;
+                 bool mini, std::vector<std::uint8_t>& out, const char* what, std::string& error,
+                 Owner claim = kData, std::vector<std::uint8_t>* owners = nullptr) const;
   const std::uint8_t* sector(std::uint32_t index) const;
   int findEntry(std::string_view name) const;
 
@@ -71,6 +77,7 @@ class Reader {
   std::vector<std::uint8_t> miniStream_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> rootStreams_;  // entry indexes of the root's streams
+  std::vector<std::uint8_t> owner_;         // Owner per sector
 };
 
 // True when the bytes start with the compound file signature.

@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -47,7 +48,37 @@ bool parseInt(std::string_view s, long long& out) {
   return false;
 }
 
+// Plain decimals of at most 15 digits ("1234.25", "-0.5"): the digits are an
+// exact integer and the power of ten is exact, so one division gives the
+// correctly rounded double, as the full parser would.
+bool parseSimpleDecimal(std::string_view s, double& out) {
+  static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && s[i] == '-') negative = true, ++i;
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = -1;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + std::uint64_t(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  double v = double(mantissa);
+  if (fraction > 0) v /= kPow10[fraction];
+  out = negative ? -v : v;
+  return true;
+}
+
 bool parseDouble(std::string_view s, double& out) {
+  if (parseSimpleDecimal(s, out)) return true;
   while (!s.empty() && (s.front() == ' ' || s.front() == '+')) s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (s.empty()) return false;
