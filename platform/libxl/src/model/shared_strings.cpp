@@ -40,10 +40,10 @@ void SharedStrings::grow() {
 std::uint32_t SharedStrings::add(const HashedText& text) {
   // Room for one more first, so that the slot the probe ends on is where a
   // new text goes: a single probe whether the text is found or added.
-  if ((strings_.size() + 1) * 2 > slots_.size()) grow();
+  if ((views_.size() + 1) * 2 > slots_.size()) grow();
   Slot& slot = slots_[probe(text)];
   if (slot.entry != 0) return slot.entry - 1;
-  const auto id = static_cast<std::uint32_t>(strings_.size());
+  const auto id = static_cast<std::uint32_t>(views_.size());
   strings_.emplace_back(text.text);
   views_.push_back(strings_.back());
   slot = {text.hash, id + 1};

@@ -46,7 +46,7 @@ class SharedStrings {
   // -1 when absent.
   std::int64_t find(std::u32string_view text) const;
   const std::u32string& get(std::uint32_t index) const { return strings_[index]; }
-  std::uint32_t size() const { return static_cast<std::uint32_t>(strings_.size()); }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(views_.size()); }
   void clear();
 
  private:
@@ -59,7 +59,8 @@ class SharedStrings {
   void grow();
 
   std::deque<std::u32string> strings_;
-  std::vector<std::u32string_view> views_;  // into strings_, for the lookup
+  // Into strings_, for the lookup; also the count (a deque's size() costs more).
+  std::vector<std::u32string_view> views_;
   // Open addressing, power-of-two size, at most half full.
   std::vector<Slot> slots_;
 };
