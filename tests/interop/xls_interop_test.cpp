@@ -3,98 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "model/book.h"
 #include "model/codec.h"
 #include "model/text.h"
+#include "xlsx_interop_support.h"
 
 namespace {
 
 using namespace xl;
 namespace fs = std::filesystem;
-
-const char* kPython = "/usr/bin/python3";
-
-bool haveTool(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
-// Skips the test, or fails it when the CI wants every interop test to run.
-#define REQUIRE_TOOL(path)                                                          \
-  do {                                                                             \
-    if (!haveTool(path)) {                                                         \
-      if (std::getenv("CI")) FAIL() << "missing " << (path);                       \
-      GTEST_SKIP() << "missing " << (path);                                        \
-    }                                                                              \
-  } while (0)
-
-std::string soffice() {
-  for (const char* p : {"/usr/bin/soffice", "/usr/local/bin/soffice", "/usr/lib/libreoffice/program/soffice"})
-    if (haveTool(p)) return p;
-  return "/usr/bin/soffice";
-}
-
-// Runs a command; returns its standard output and sets `status`.
-std::string run(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  status = pclose(p);
-  return out;
-}
-
-std::string script(const char* name) { return std::string(XL_SOURCE_DIR) + "/tests/interop/" + name; }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "xls-interop-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// LibreOffice with its own profile, so that parallel runs do not block each other.
-bool convert(const TempDir& dir, const std::string& input, const std::string& filter, const std::string& outDir) {
-  fs::create_directories(outDir);
-  int status;
-  run(soffice() + " -env:UserInstallation=file://" + dir.file("profile") + " --headless --convert-to '" + filter +
-          "' --outdir '" + outDir + "' '" + input + "' 2>&1",
-      status);
-  return status == 0;
-}
-
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using namespace xlsx_interop;
 
 // JSON string as Python's json.dumps(ensure_ascii=True) writes it.
 std::string json(std::u32string_view s) {
@@ -186,7 +111,7 @@ std::vector<std::string> missingLines(const std::string& output, const std::vect
   } while (0)
 
 TEST(XlsInterop, XlrdReadsOurFileExactly) {
-  REQUIRE_TOOL(kPython);
+  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
   Book book(BookKind::Xls);
   buildSample(book);
@@ -194,8 +119,8 @@ TEST(XlsInterop, XlrdReadsOurFileExactly) {
   std::string error;
   ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
   writeFile(dir.file("ours.xls"), bytes);
-  int status;
-  const std::string out = run(std::string(kPython) + " " + script("xls_dump_xlrd.py") + " " + dir.file("ours.xls") + " 2>&1", status);
+  std::string out;
+  const int status = run({kPython, script("xls_dump_xlrd.py"), dir.file("ours.xls")}, out);
   ASSERT_EQ(status, 0) << out;
   EXPECT_LINES(out, {
                         "sheet 0 \"Data\" visibility 0",
@@ -224,8 +149,8 @@ TEST(XlsInterop, XlrdReadsOurFileExactly) {
 }
 
 TEST(XlsInterop, LibreOfficeReadsOurFileExactly) {
-  REQUIRE_TOOL(soffice());
-  REQUIRE_TOOL(kPython);
+  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
+  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
   Book book(BookKind::Xls);
   buildSample(book);
@@ -235,7 +160,7 @@ TEST(XlsInterop, LibreOfficeReadsOurFileExactly) {
   writeFile(dir.file("ours.xls"), bytes);
 
   // CSV of the first sheet: values as LibreOffice shows them, number formats applied.
-  ASSERT_TRUE(convert(dir, dir.file("ours.xls"), "csv:Text - txt - csv (StarCalc):44,34,76,1", dir.file("csv")));
+  ASSERT_TRUE(sofficeConvertInto(dir, dir.file("ours.xls"), "csv:Text - txt - csv (StarCalc):44,34,76,1", dir.file("csv")));
   const auto csvBytes = readFile(dir.file("csv/ours.csv"));
   const std::string csv(csvBytes.begin(), csvBytes.end());
   // LibreOffice shows XLS booleans (ours and xlwt's alike) as 1 and 0.
@@ -245,10 +170,9 @@ TEST(XlsInterop, LibreOfficeReadsOurFileExactly) {
   EXPECT_NE(csv.find("hidden row"), std::string::npos) << csv;
 
   // XLSX: the formatting, read back with openpyxl.
-  ASSERT_TRUE(convert(dir, dir.file("ours.xls"), "xlsx", dir.file("xlsx")));
-  int status;
-  const std::string out =
-      run(std::string(kPython) + " " + script("xls_dump_openpyxl.py") + " " + dir.file("xlsx/ours.xlsx") + " 2>&1", status);
+  ASSERT_TRUE(sofficeConvertInto(dir, dir.file("ours.xls"), "xlsx", dir.file("xlsx")));
+  std::string out;
+  const int status = run({kPython, script("xls_dump_openpyxl.py"), dir.file("xlsx/ours.xlsx")}, out);
   ASSERT_EQ(status, 0) << out;
   EXPECT_LINES(out, {
                         "sheet 0 \"Data\" state visible",
@@ -287,7 +211,7 @@ std::vector<std::u32string> manyStrings() {
 }
 
 TEST(XlsInterop, OthersReadASharedStringTableOfManyContinueRecords) {
-  REQUIRE_TOOL(kPython);
+  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
   Book book(BookKind::Xls);
   Status st = kOk;
@@ -299,16 +223,16 @@ TEST(XlsInterop, OthersReadASharedStringTableOfManyContinueRecords) {
   std::string error;
   ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
   writeFile(dir.file("sst.xls"), bytes);
-  int status;
-  const std::string out = run(std::string(kPython) + " " + script("xls_dump_xlrd.py") + " " + dir.file("sst.xls") + " 2>&1", status);
+  std::string out;
+  const int status = run({kPython, script("xls_dump_xlrd.py"), dir.file("sst.xls")}, out);
   ASSERT_EQ(status, 0) << out.substr(0, 2000);
   std::vector<std::string> expected;
   for (std::size_t i = 0; i < texts.size(); ++i) expected.push_back("cell 0 " + std::to_string(i) + " 0 1 " + json(texts[i]));
   const auto missing = missingLines(out, expected);
   EXPECT_TRUE(missing.empty()) << missing.size() << " strings differ, first: " << missing.front().substr(0, 200);
 
-  if (!haveTool(soffice())) return;
-  ASSERT_TRUE(convert(dir, dir.file("sst.xls"), "csv:Text - txt - csv (StarCalc):44,34,76,1", dir.file("csv")));
+  if (!haveSoffice()) return;
+  ASSERT_TRUE(sofficeConvertInto(dir, dir.file("sst.xls"), "csv:Text - txt - csv (StarCalc):44,34,76,1", dir.file("csv")));
   const auto csvBytes = readFile(dir.file("csv/sst.csv"));
   std::istringstream csv(std::string(csvBytes.begin(), csvBytes.end()));
   std::size_t row = 0;
@@ -377,10 +301,10 @@ void expectSample(const Book& book) {
 }
 
 TEST(XlsInterop, WeReadXlwtFilesExactly) {
-  REQUIRE_TOOL(kPython);
+  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
-  int status;
-  const std::string out = run(std::string(kPython) + " " + script("xls_write_xlwt.py") + " " + dir.file("xlwt.xls") + " 2>&1", status);
+  std::string out;
+  const int status = run({kPython, script("xls_write_xlwt.py"), dir.file("xlwt.xls")}, out);
   ASSERT_EQ(status, 0) << out;
   auto book = std::make_unique<Book>(BookKind::Xls);
   std::string error;
@@ -415,7 +339,7 @@ TEST(XlsInterop, WeReadXlwtFilesExactly) {
 }
 
 TEST(XlsInterop, WeReadLibreOfficeFilesExactly) {
-  REQUIRE_TOOL(soffice());
+  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
   TempDir dir;
   Book book(BookKind::Xls);
   buildSample(book);
@@ -424,7 +348,7 @@ TEST(XlsInterop, WeReadLibreOfficeFilesExactly) {
   ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
   writeFile(dir.file("ours.xls"), bytes);
   // LibreOffice loads our file and writes its own.
-  ASSERT_TRUE(convert(dir, dir.file("ours.xls"), "xls", dir.file("lo")));
+  ASSERT_TRUE(sofficeConvertInto(dir, dir.file("ours.xls"), "xls", dir.file("lo")));
   auto back = std::make_unique<Book>(BookKind::Xls);
   ASSERT_TRUE(xlsCodec()->load(*back, readFile(dir.file("lo/ours.xls")), {}, error)) << error;
   expectSample(*back);
@@ -480,11 +404,11 @@ std::string valueLines(const Book& book) {
 }
 
 TEST(XlsInterop, WeReadExcelFilesAsXlrdDoes) {
-  REQUIRE_TOOL(kPython);
+  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(std::string(XL_TESTDATA_DIR) + "/xls-excel")) {
-    int status;
-    const std::string theirs = run(std::string(kPython) + " " + script("xls_dump_values.py") + " '" + entry.path().string() + "' 2>/dev/null", status);
+    std::string theirs;
+    const int status = run({kPython, script("xls_dump_values.py"), entry.path().string()}, theirs);
     if (status != 0) continue;  // a file xlrd refuses (BIFF4, damaged)
     auto book = std::make_unique<Book>(BookKind::Xls);
     std::string error;

@@ -100,9 +100,20 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
 }
 
 // LibreOffice headless with a profile of its own, so parallel runs do not block each other.
-inline bool sofficeConvert(const TempDir& dir, const std::string& input, const std::string& filter, std::string& out) {
+inline bool sofficeConvertInto(const TempDir& dir, const std::string& input, const std::string& filter,
+                               const std::string& outDir, std::string& out) {
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
   std::string profile = "-env:UserInstallation=file://" + dir.file("lo-profile");
-  return run({kSoffice, profile, "--headless", "--convert-to", filter, "--outdir", dir.file("converted"), input}, out) == 0;
+  return run({kSoffice, profile, "--headless", "--convert-to", filter, "--outdir", outDir, input}, out) == 0;
+}
+inline bool sofficeConvertInto(const TempDir& dir, const std::string& input, const std::string& filter,
+                               const std::string& outDir) {
+  std::string out;
+  return sofficeConvertInto(dir, input, filter, outDir, out);
+}
+inline bool sofficeConvert(const TempDir& dir, const std::string& input, const std::string& filter, std::string& out) {
+  return sofficeConvertInto(dir, input, filter, dir.file("converted"), out);
 }
 
 inline std::vector<std::string> lines(const std::string& text) {
