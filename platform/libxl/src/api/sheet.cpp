@@ -289,7 +289,7 @@ const char32_t* xlSheetReadStrW(SheetHandle h, int row, int col, FormatHandle* f
 
 int xlSheetWriteStrW(SheetHandle h, int row, int col, const char32_t* value, FormatHandle format) {
   return writeCell(h, format, [&](Sheet& s, const Format* f) -> Status {
-    std::u32string_view text;
+    HashedText text;
     if (Status st = api::textArgument(value, text)) return st;
     return s.writeString(row, col, text, f);
   });

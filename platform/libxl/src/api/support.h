@@ -167,7 +167,10 @@ inline int boolResult(bool value) { return value ? 1 : 0; }
 
 // A text argument. Null is refused unless `nullIsEmpty`. Inline: every
 // string written passes here.
-inline Status textArgument(const char32_t* text, std::u32string_view& out, bool nullIsEmpty = false,
+// `Text` is std::u32string_view, or HashedText for a text the shared
+// strings will take.
+template <class Text>
+inline Status textArgument(const char32_t* text, Text& out, bool nullIsEmpty = false,
                            std::size_t limit = kMaxTextLength) {
   if (!text && !nullIsEmpty) return "no text given (null)";
   const TextError error = checkText(text, limit, out);

@@ -4,8 +4,16 @@
 
 namespace xl::api {
 
-TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out) {
-  out = {};
+namespace {
+
+struct NoHash {
+  void add(char32_t) {}
+};
+
+// One pass that measures, checks and feeds every unit to `hash`.
+template <class Hash>
+TextError scanText(const char32_t* text, std::size_t limit, std::size_t& length, Hash& hash) {
+  length = 0;
   if (!text) return TextError::None;
   // One test per unit in the usual case: 0 and everything from the
   // surrogates up fall out of [1, 0xD7FF] together. This runs for every
@@ -18,9 +26,28 @@ TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view
       if (c <= 0xDFFF || c > 0x10FFFF) return TextError::BadCodePoint;
     }
     if (n == limit) return TextError::TooLong;
+    hash.add(c);
   }
-  out = std::u32string_view(text, n);
+  length = n;
   return TextError::None;
+}
+
+}  // namespace
+
+TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out) {
+  NoHash none;
+  std::size_t n = 0;
+  const TextError error = scanText(text, limit, n, none);
+  out = error == TextError::None && text ? std::u32string_view(text, n) : std::u32string_view();
+  return error;
+}
+
+TextError checkText(const char32_t* text, std::size_t limit, HashedText& out) {
+  TextHash hash;
+  std::size_t n = 0;
+  const TextError error = scanText(text, limit, n, hash);
+  out = {error == TextError::None && text ? std::u32string_view(text, n) : std::u32string_view(), hash.value(n)};
+  return error;
 }
 
 const char* textErrorMessage(TextError error) {

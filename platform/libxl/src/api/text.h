@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/limits.h"
+#include "model/shared_strings.h"
 
 namespace xl::api {
 
@@ -19,6 +20,9 @@ enum class TextError { None, TooLong, BadCodePoint };
 // units past its start, and checks every unit is a Unicode scalar value.
 // A null pointer reads as the empty text.
 TextError checkText(const char32_t* text, std::size_t limit, std::u32string_view& out);
+// The same check, hashing the text for the shared strings as it goes: cell
+// texts are read once.
+TextError checkText(const char32_t* text, std::size_t limit, HashedText& out);
 
 // Short ASCII message for a failed check, naming what was refused.
 const char* textErrorMessage(TextError error);

@@ -10,6 +10,11 @@ Book::Book(BookKind kind) : Object(kTag), kind_(kind), limits_(limitsFor(kind)) 
 
 Book::~Book() = default;
 
+bool Book::reportChange(Status s) {
+  setMessage(s == kOk ? "ok" : s);
+  return s == kOk;
+}
+
 void Book::addDefaults() {
   auto font = std::make_unique<Font>(*this, 0);
   if (kind_ == BookKind::Xlsx) {

@@ -43,15 +43,12 @@ class Book : public Object {
     message_.assign(m);
     messageOk_ = m == "ok";
   }
-  // Sets "ok" and returns true, or the reason and returns false. Cheap when
-  // the message already reads "ok" (every successful cell write calls it).
+  // Sets "ok" and returns true, or the reason and returns false. Inline and
+  // a single test when the message already reads "ok" (every successful
+  // cell write calls it).
   bool report(Status s) {
-    if (s == kOk) {
-      if (!messageOk_) setMessage("ok");
-      return true;
-    }
-    setMessage(s);
-    return false;
+    if (s == kOk && messageOk_) return true;
+    return reportChange(s);
   }
 
   // ---- settings ------------------------------------------------------------
@@ -147,6 +144,7 @@ class Book : public Object {
   struct Retired;
 
  private:
+  bool reportChange(Status s);  // report() when the message changes
   void addDefaults();
 
   BookKind kind_;

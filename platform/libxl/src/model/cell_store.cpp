@@ -206,19 +206,21 @@ std::uint32_t CellStore::allocFormula(Formula&& f) {
   return static_cast<std::uint32_t>(formulas_.size() - 1);
 }
 
+void CellStore::putInside(const Cell& c) { insertAt(static_cast<int>(c.row), c.col) = c; }
+
 void CellStore::put(const Cell& c) {
   const std::uint64_t key = c.key();
-  // Row-by-row filling: one 16-byte store at the end of the last block.
-  if (count_ != 0 && lastKey_ < key && blocks_.back().cells.size() < blocks_.back().cells.capacity()) {
-    blocks_.back().cells.push_back(c);
-    keys_.back() = key;
-    ++count_;
-    lastKey_ = key;
-    if (c.col < minCol_) minCol_ = c.col;
-    if (c.col > maxCol_) maxCol_ = c.col;
-    return;
-  }
-  insertAt(static_cast<int>(c.row), c.col) = c;
+  // Row-by-row filling: one 16-byte store at the end of the last block. The
+  // rest is a tail call, so that this path saves no registers.
+  if (count_ == 0 || key <= lastKey_) return putInside(c);
+  auto& last = blocks_.back().cells;
+  if (last.size() == last.capacity()) return putInside(c);
+  last.push_back(c);
+  keys_.back() = key;
+  ++count_;
+  lastKey_ = key;
+  if (c.col < minCol_) minCol_ = c.col;
+  if (c.col > maxCol_) maxCol_ = c.col;
 }
 
 namespace {

@@ -197,6 +197,7 @@ class CellStore {
   std::size_t lowerBlock(std::uint64_t key) const;  // first block whose last key >= key
   Cell& insertAt(int row, int col);                  // existing or new cell, formula released
   void put(const Cell& c);                           // stores a complete cell
+  [[gnu::noinline]] void putInside(const Cell& c);   // put() other than an append
   void forgetHint() const { hintBlock_ = kNoHint; }
   void releaseValue(Cell& c);
   std::uint32_t allocFormula(Formula&& f);

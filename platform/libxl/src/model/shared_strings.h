@@ -2,6 +2,7 @@
 // stable index and a stable address (returned texts point into it).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -10,17 +11,42 @@
 
 namespace xl {
 
-std::uint64_t hashText(std::u32string_view s) noexcept;
+// The table's hash, fed one code point at a time so that the interface can
+// check and hash a written text in a single pass over it.
+class TextHash {
+ public:
+  void add(char32_t c) { state_ = (state_ ^ c) * 0x9E3779B97F4A7C15ull; }
+  // Mixes in the length and spreads every input bit over the low 32 bits
+  // the table keeps.
+  std::uint32_t value(std::size_t length) const {
+    std::uint64_t h = (state_ ^ length) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0x165667B19E3779F9ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+
+ private:
+  std::uint64_t state_ = 0xCBF29CE484222325ull;
+};
+
+std::uint32_t hashText(std::u32string_view s) noexcept;
+
+// A text with its hashText() value, when the caller computed it already.
+struct HashedText {
+  std::u32string_view text;
+  std::uint32_t hash;
+};
 
 class SharedStrings {
  public:
   // The index of the text, adding it when new. Safe when `text` points into
   // the table itself.
-  std::uint32_t add(std::u32string_view text);
+  std::uint32_t add(std::u32string_view text) { return add(HashedText{text, hashText(text)}); }
+  std::uint32_t add(const HashedText& text);
   // -1 when absent.
   std::int64_t find(std::u32string_view text) const;
   const std::u32string& get(std::uint32_t index) const { return strings_[index]; }
-  std::uint32_t size() const { return static_cast<std::uint32_t>(strings_.size()); }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(views_.size()); }
   void clear();
 
  private:
@@ -28,11 +54,13 @@ class SharedStrings {
     std::uint32_t hash;   // low bits of the text's hash
     std::uint32_t entry;  // index + 1; 0 for an empty slot
   };
-  std::uint32_t* lookup(std::u32string_view text, std::uint32_t hash) const;
+  // The slot holding the text, or the empty slot where it would go.
+  std::size_t probe(const HashedText& text) const;
   void grow();
 
   std::deque<std::u32string> strings_;
-  std::vector<std::u32string_view> views_;  // into strings_, for the lookup
+  // Into strings_, for the lookup; also the count (a deque's size() costs more).
+  std::vector<std::u32string_view> views_;
   // Open addressing, power-of-two size, at most half full.
   std::vector<Slot> slots_;
 };

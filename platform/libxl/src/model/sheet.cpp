@@ -69,9 +69,13 @@ Status Sheet::writeNumber(int row, int col, double value, const Format* format) 
 }
 
 Status Sheet::writeString(int row, int col, std::u32string_view value, const Format* format) {
+  return writeString(row, col, HashedText{value, hashText(value)}, format);
+}
+
+Status Sheet::writeString(int row, int col, const HashedText& value, const Format* format) {
   std::uint16_t fmt = 0;
   if (Status s = prepareWrite(row, col, format, fmt)) return s;
-  if (value.size() > kMaxTextLength) return "text longer than 32767 characters";
+  if (value.text.size() > kMaxTextLength) return "text longer than 32767 characters";
   cells.setString(row, col, book_->strings.add(value), fmt);
   return kOk;
 }

@@ -20,6 +20,7 @@
 #include "model/protection.h"
 #include "model/range.h"
 #include "model/row_col.h"
+#include "model/shared_strings.h"
 #include "model/table.h"
 #include "model/validation.h"
 #include "model/view.h"
@@ -59,6 +60,7 @@ class Sheet : public Object {
 
   Status writeNumber(int row, int col, double value, const Format* format);
   Status writeString(int row, int col, std::u32string_view value, const Format* format);
+  Status writeString(int row, int col, const HashedText& value, const Format* format);
   Status writeBoolean(int row, int col, bool value, const Format* format);
   Status writeBlank(int row, int col, const Format* format);
   Status writeError(int row, int col, int code, const Format* format);

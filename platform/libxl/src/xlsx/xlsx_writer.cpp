@@ -1166,7 +1166,7 @@ bool writeXlsx(const Book& book, std::vector<std::uint8_t>& out, std::string& er
   root.add("extended-properties", "docProps/app.xml");
   pkg.add("_rels/.rels", root.xml());
   if (pkg.failed) {
-    error = "the workbook is too large for an XLSX package (over 4 GiB)";
+    error = "the workbook is too large for an XLSX package (over 4 GiB or 65,534 parts)";
     return false;
   }
   out = pkg.zip.finish("[Content_Types].xml", pkg.types.xml());

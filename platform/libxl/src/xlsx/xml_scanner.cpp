@@ -238,7 +238,7 @@ bool XmlScanner::decode(std::string_view in, std::string& out, bool attribute) {
   for (std::size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
     if (c == '\r') {
-      // Line ends read as LF, as the XML specification normalises them.
+      // Line ends read as LF: XML normalises them so.
       if (i + 1 < in.size() && in[i + 1] == '\n') ++i;
       out += attribute ? ' ' : '\n';
       continue;

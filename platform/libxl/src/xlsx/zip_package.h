@@ -61,7 +61,7 @@ class ZipWriter {
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
 
-  // False when the archive would pass the 4 GiB a ZIP without ZIP64 holds.
+  // False when the archive would pass what a ZIP without ZIP64 holds (4 GiB, 65,534 entries).
   bool add(std::string_view name, std::string_view data);
   // The finished archive; the writer is empty afterwards. A first entry,
   // when given, is placed before all others (where file-type sniffers look

@@ -1,0 +1,62 @@
+// The shared string table: one entry per distinct text, found again by
+// content, across the growth of its slot table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/shared_strings.h"
+
+namespace {
+
+std::u32string numbered(int i) {
+  std::u32string text = U"text ";
+  for (char c : std::to_string(i)) text.push_back(static_cast<char32_t>(c));
+  return text;
+}
+
+TEST(SharedStrings, EachDistinctTextOnceAcrossGrowth) {
+  xl::SharedStrings strings;
+  // Enough texts for several doublings of the slot table.
+  constexpr int kTexts = 5000;
+  for (int i = 0; i < kTexts; ++i) ASSERT_EQ(strings.add(numbered(i)), static_cast<std::uint32_t>(i));
+  EXPECT_EQ(strings.size(), static_cast<std::uint32_t>(kTexts));
+  for (int i = 0; i < kTexts; ++i) {
+    const std::u32string text = numbered(i);
+    EXPECT_EQ(strings.find(text), i);
+    EXPECT_EQ(strings.add(text), static_cast<std::uint32_t>(i));  // again: no new entry
+    EXPECT_EQ(strings.get(static_cast<std::uint32_t>(i)), text);
+  }
+  EXPECT_EQ(strings.size(), static_cast<std::uint32_t>(kTexts));
+  EXPECT_EQ(strings.find(U"never added"), -1);
+}
+
+TEST(SharedStrings, TextsThatDifferOnlyInLengthOrOneUnitAreDistinct) {
+  xl::SharedStrings strings;
+  const std::vector<std::u32string> texts = {U"", U"a", U"aa", U"ab", U"ba", std::u32string(1, U'\0'),
+                                             std::u32string(2, U'\0'), U"\U0010FFFF", U"\U0010FFFE"};
+  for (const auto& t : texts) strings.add(t);
+  ASSERT_EQ(strings.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(strings.find(texts[i]), static_cast<std::int64_t>(i));
+}
+
+TEST(SharedStrings, HashFedUnitByUnitMatchesTheWholeText) {
+  const std::u32string text = U"pool text 42 \u00E9\U0001F600";
+  xl::TextHash hash;
+  for (char32_t c : text) hash.add(c);
+  EXPECT_EQ(hash.value(text.size()), xl::hashText(text));
+  xl::SharedStrings strings;
+  const std::uint32_t id = strings.add(xl::HashedText{text, hash.value(text.size())});
+  EXPECT_EQ(strings.add(text), id);
+  EXPECT_EQ(strings.find(text), static_cast<std::int64_t>(id));
+}
+
+TEST(SharedStrings, AddingATextOfTheTableItselfKeepsIt) {
+  xl::SharedStrings strings;
+  for (int i = 0; i < 600; ++i) strings.add(numbered(i));  // past the first growth point
+  const std::u32string& stored = strings.get(7);
+  EXPECT_EQ(strings.add(stored), 7u);
+  EXPECT_EQ(strings.get(7), numbered(7));
+}
+
+}  // namespace
