@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/protection.h"
+#include <libxl.h>
 #include "xlsx/zip_package.h"
 #include "xlsx_support.h"
 
@@ -297,6 +298,24 @@ TEST(XlsxRoundTrip, HyperlinksCommentsValidationsIgnoredErrorsProtection) {
   auto back = roundTrip(b);
   ASSERT_TRUE(back);
   expectSameBook(b, *back);
+}
+
+// A sheet protected by a salted password verifier (what current Excel writes)
+// keeps it through a save; a password set through the interface replaces it.
+TEST(XlsxRoundTrip, SaltedPasswordVerifierIsKeptUntilAPasswordIsSet) {
+  Book b(BookKind::Xlsx);
+  Sheet* s = addSheet(b, U"Locked");
+  s->protection.on = true;
+  s->protection.saltedHash = {"SHA-512", "3DmxJm0bhUUmsQS0u6Cc7/rlIhHWZgo9Jvu9xDq1a4U0xH5Ww==", "e3ZdIZyNfoGyLHq39ZLbzg==",
+                              100000};
+  auto back = roundTrip(b);
+  ASSERT_TRUE(back);
+  expectSameBook(b, *back);
+
+  Sheet* locked = back->sheet(0);
+  xlSheetSetProtectExW(toHandle<tagSheetHandle>(locked), 1, U"new", -1);
+  EXPECT_TRUE(locked->protection.saltedHash.empty());
+  EXPECT_EQ(locked->protection.passwordHash, legacyPasswordHash(U"new"));
 }
 
 TEST(XlsxRoundTrip, AutoFilterWithColumnsAndSort) {

@@ -125,6 +125,10 @@ inline void expectSameSheet(const xl::Sheet& a, const xl::Sheet& b) {
   EXPECT_EQ(a.protection.on, b.protection.on) << n;
   EXPECT_EQ(a.protection.passwordHash, b.protection.passwordHash) << n;
   EXPECT_EQ(a.protection.enhanced, b.protection.enhanced) << n;
+  EXPECT_EQ(a.protection.saltedHash.algorithm, b.protection.saltedHash.algorithm) << n;
+  EXPECT_EQ(a.protection.saltedHash.hash, b.protection.saltedHash.hash) << n;
+  EXPECT_EQ(a.protection.saltedHash.salt, b.protection.saltedHash.salt) << n;
+  EXPECT_EQ(a.protection.saltedHash.spinCount, b.protection.saltedHash.spinCount) << n;
   // View
   const xl::SheetView &va = a.view, &vb = b.view;
   EXPECT_EQ(va.gridlines, vb.gridlines) << n;

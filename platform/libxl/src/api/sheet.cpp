@@ -905,6 +905,7 @@ void xlSheetSetProtectExW(SheetHandle h, int protect, const char32_t* password, 
     if (enhancedProtection < XL_PROT_DEFAULT || enhancedProtection > 0x7FFF) return "unknown enhanced protection flags";
     s.protection.on = api::flag(protect);
     s.protection.passwordHash = legacyPasswordHash(text);
+    s.protection.saltedHash = {};
     s.protection.enhanced = enhancedProtection;
     return kOk;
   });

@@ -26,17 +26,19 @@ enum : std::uint16_t {
 };
 
 // OBJ kinds and sub-records.
-constexpr std::uint16_t kObjPicture = 0x0008, kObjNote = 0x0019;
-constexpr std::uint16_t kFtEnd = 0x00, kFtCf = 0x07, kFtPioGrbit = 0x08, kFtNts = 0x0D, kFtCmo = 0x15;
+constexpr std::uint16_t kObjPicture = 0x0008, kObjDropDown = 0x0014, kObjNote = 0x0019;
+constexpr std::uint16_t kFtEnd = 0x00, kFtCf = 0x07, kFtPioGrbit = 0x08, kFtSbs = 0x0C, kFtNts = 0x0D,
+                        kFtLbsData = 0x13, kFtCmo = 0x15;
 
 // Shape types and flags.
-constexpr std::uint16_t kShapePicture = 75, kShapeTextBox = 202;
+constexpr std::uint16_t kShapePicture = 75, kShapeHostControl = 201, kShapeTextBox = 202;
 constexpr std::uint32_t kFspGroup = 0x001, kFspPatriarch = 0x004, kFspHaveAnchor = 0x200, kFspHaveSpt = 0x800;
 
 // Shape properties.
 constexpr std::uint16_t kPropLockAspect = 0x007F, kPropTextId = 0x0080, kPropFitText = 0x00BF,
                         kPropBlip = 0x0104, kPropFillColor = 0x0181, kPropFillBackColor = 0x0183,
-                        kPropNoFillHitTest = 0x01BF, kPropShadow = 0x023F, kPropGroupBooleans = 0x03BF;
+                        kPropNoFillHitTest = 0x01BF, kPropLineStyle = 0x01FF, kPropShadow = 0x023F,
+                        kPropGroupBooleans = 0x03BF;
 constexpr std::uint16_t kPropIsBlip = 0x4000;
 
 constexpr std::size_t kSpidsPerCluster = 1024;
@@ -175,6 +177,25 @@ void putAnchor(Buffer& out, const Sheet& s, const PicturePlacement& p) {
   atom(out, 0, 0, kClientAnchor, a);
 }
 
+// The auto filter's buttons: one drop-down per column of the filter range,
+// each covering the header cell of its column.
+struct FilterButtons {
+  int row = 0, firstCol = 0, count = 0;
+};
+FilterButtons filterButtons(const Sheet& s) {
+  const AutoFilter* af = s.existingAutoFilter();
+  if (!af || !af->hasRef) return {};
+  return {af->ref.rowFirst, af->ref.colFirst, std::clamp(af->ref.colLast - af->ref.colFirst + 1, 1, 256)};
+}
+
+void putCellAnchor(Buffer& out, std::uint16_t flags, int row, int col) {
+  Buffer a;
+  ptg::putU16(a, flags);
+  for (int v : {col, 0, row, 0, std::min(col + 1, 255), 0, std::min(row + 1, 65535), 0})
+    ptg::putU16(a, static_cast<std::uint16_t>(v));
+  atom(out, 0, 0, kClientAnchor, a);
+}
+
 // Where Excel puts a comment's box: beside its cell, slightly above.
 PicturePlacement commentBox(const Sheet& s, int row, int col, const Comment& c) {
   PicturePlacement p;
@@ -248,7 +269,7 @@ DrawingWriter::DrawingWriter(const Book& book) : book_(book) {
         ++pictureUses_[static_cast<std::size_t>(p.pictureId)];
       }
     }
-    plan.shapes += s.comments.size();
+    plan.shapes += s.comments.size() + static_cast<std::size_t>(filterButtons(s).count);
     if (plan.shapes == 0) continue;
     plan.drawingId = ++drawing;
     plan.firstSpid = cluster * kSpidsPerCluster;
@@ -352,31 +373,68 @@ void DrawingWriter::writeSheet(int sheetIndex, Buffer& out) const {
     Buffer obj;
     std::u32string text;
     bool note = false;
+    bool dropDown = false;
   };
   std::vector<Shape> shapes;
   std::uint32_t spid = plan.firstSpid;
   std::uint16_t objId = 0;
   auto finish = [&](Shape& sh, std::uint16_t type, const std::vector<std::pair<std::uint16_t, std::uint32_t>>& props,
-                    const PicturePlacement& anchor) {
+                    const Buffer& anchor) {
     Buffer body;
     Buffer fsp;
     ptg::putU32(fsp, ++spid);
     ptg::putU32(fsp, kFspHaveAnchor | kFspHaveSpt);
     atom(body, 2, type, kFsp, fsp);
     putProps(body, props);
-    putAnchor(body, s, anchor);
+    body.insert(body.end(), anchor.begin(), anchor.end());
     header(body, 0, 0, kClientData, 0);
     if (sh.note) header(sh.textbox, 0, 0, kClientTextbox, 0);
     header(sh.container, 0xF, 0, kSpContainer, body.size() + sh.textbox.size());
     sh.container.insert(sh.container.end(), body.begin(), body.end());
   };
+  auto placedAnchor = [&](const PicturePlacement& p) {
+    Buffer a;
+    putAnchor(a, s, p);
+    return a;
+  };
+  // Filter buttons first, as Excel keeps them: a host control shape that
+  // moves with its cell and does not print, and a drop-down OBJ marked as
+  // the auto filter's (fUIObj, list type 3) without a list of its own.
+  const FilterButtons buttons = filterButtons(s);
+  for (int i = 0; i < buttons.count; ++i) {
+    Shape sh;
+    Buffer anchor;
+    putCellAnchor(anchor, 0x0001, buttons.row, buttons.firstCol + i);
+    finish(sh, kShapeHostControl,
+           {{kPropLockAspect, 0x01040104}, {kPropFitText, 0x00080008}, {kPropLineStyle, 0x00080000},
+            {kPropGroupBooleans, 0x00020000}},
+           anchor);
+    putObjCmo(sh.obj, kObjDropDown, ++objId, 0x2101);
+    ptg::putU16(sh.obj, kFtSbs);
+    ptg::putU16(sh.obj, 20);
+    sh.obj.insert(sh.obj.end(), 8, 0);  // unused, current value, minimum
+    for (std::uint16_t v : {100, 1, 10, 0, 16, 1}) ptg::putU16(sh.obj, v);  // max, step, page, vertical, width, drawn
+    ptg::putU16(sh.obj, kFtLbsData);
+    ptg::putU16(sh.obj, 0x1FEE);  // the rest of the record belongs to it
+    ptg::putU16(sh.obj, 0);       // no source range
+    ptg::putU16(sh.obj, 0);       // no lines stored
+    ptg::putU16(sh.obj, 0);       // nothing selected
+    ptg::putU16(sh.obj, 0x0301);  // combo box of an auto filter
+    ptg::putU16(sh.obj, 0);       // no edit box
+    ptg::putU16(sh.obj, 0x0002);  // simple drop-down
+    ptg::putU16(sh.obj, 8);       // lines shown
+    ptg::putU16(sh.obj, 0);       // minimum width
+    sh.obj.insert(sh.obj.end(), {0, 0, 0, 0});  // empty text, padding
+    sh.dropDown = true;
+    shapes.push_back(std::move(sh));
+  }
   for (const PicturePlacement& p : s.pictures) {
     if (!book_.picture(p.pictureId)) continue;
     Shape sh;
     finish(sh, kShapePicture,
            {{kPropLockAspect, 0x00800080}, {kPropBlip | kPropIsBlip, blipIndex_[static_cast<std::size_t>(p.pictureId)]},
             {kPropNoFillHitTest, 0x00100000}, {kPropGroupBooleans, 0x00080000}},
-           p);
+           placedAnchor(p));
     putObjCmo(sh.obj, kObjPicture, ++objId, 0x6011);
     sh.obj.insert(sh.obj.end(), {kFtCf, 0, 2, 0, 0xFF, 0xFF, kFtPioGrbit, 0, 2, 0, 0, 0});
     shapes.push_back(std::move(sh));
@@ -390,7 +448,7 @@ void DrawingWriter::writeSheet(int sheetIndex, Buffer& out) const {
            {{kPropTextId, 0}, {kPropFitText, 0x00080008}, {kPropFillColor, 0x08000050},
             {kPropFillBackColor, 0x08000050}, {kPropNoFillHitTest, 0x00100010}, {kPropShadow, 0x00030003},
             {kPropGroupBooleans, c.visible ? 0x00020000u : 0x00020002u}},
-           commentBox(s, at.first, at.second, c));
+           placedAnchor(commentBox(s, at.first, at.second, c)));
     putObjCmo(sh.obj, kObjNote, ++objId, 0x4011);
     ptg::putU16(sh.obj, kFtNts);
     ptg::putU16(sh.obj, 22);
@@ -404,7 +462,10 @@ void DrawingWriter::writeSheet(int sheetIndex, Buffer& out) const {
     notes.push_back({at, objId});
     shapes.push_back(std::move(sh));
   }
-  for (Shape& sh : shapes) sh.obj.insert(sh.obj.end(), {kFtEnd, 0, 0, 0});
+  // A list box's data runs to the end of its OBJ: no ftEnd after it.
+  for (Shape& sh : shapes) {
+    if (!sh.dropDown) sh.obj.insert(sh.obj.end(), {kFtEnd, 0, 0, 0});
+  }
 
   std::size_t all = 0;
   for (const Shape& sh : shapes) all += sh.container.size() + sh.textbox.size();

@@ -668,6 +668,13 @@ class WorksheetHandler : public XmlHandler {
         }
         if (ok) s.protection.passwordHash = std::uint16_t(h);
       }
+      if (!a.get("algorithmName").empty() && !a.get("hashValue").empty()) {
+        auto& salted = s.protection.saltedHash;
+        salted.algorithm = a.get("algorithmName");
+        salted.hash = a.get("hashValue");
+        salted.salt = a.get("saltValue");
+        salted.spinCount = unsigned(std::clamp<long long>(a.integer("spinCount"), 0, 10000000));
+      }
       static constexpr std::tuple<const char*, int, bool> kFlags[] = {
           {"objects", 1, false},           {"scenarios", 2, false},         {"formatCells", 4, true},
           {"formatColumns", 8, true},      {"formatRows", 16, true},        {"insertColumns", 32, true},

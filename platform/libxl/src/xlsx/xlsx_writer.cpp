@@ -448,6 +448,12 @@ void writeProtection(XmlWriter& w, const Sheet& s) {
     std::snprintf(hex, sizeof hex, "%04X", unsigned(s.protection.passwordHash));
     w.attr("password", hex);
   }
+  if (const auto& salted = s.protection.saltedHash; !salted.empty()) {
+    w.attr("algorithmName", salted.algorithm);
+    w.attr("hashValue", salted.hash);
+    if (!salted.salt.empty()) w.attr("saltValue", salted.salt);
+    w.attr("spinCount", salted.spinCount);
+  }
   w.attr("sheet", "1");
   for (const ProtectionFlag& f : kProtectionFlags) {
     bool isProtected = !(allowed & f.bit);
