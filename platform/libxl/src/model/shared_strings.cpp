@@ -10,7 +10,8 @@ std::uint32_t hashText(std::u32string_view s) noexcept {
   return hash.value(s.size());
 }
 
-std::size_t SharedStrings::probe(const HashedText& text) const {
+// Inline: add() runs it for every string written.
+inline std::size_t SharedStrings::probe(const HashedText& text) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = text.hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
