@@ -1,10 +1,12 @@
 // The shared string table: one entry per distinct text, found again by
-// content, across the growth of its slot table.
+// content, across the growth of its slot table; and the text check that
+// hashes written texts for it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "api/text.h"
 #include "model/shared_strings.h"
 
 namespace {
@@ -49,6 +51,40 @@ TEST(SharedStrings, HashFedUnitByUnitMatchesTheWholeText) {
   const std::uint32_t id = strings.add(xl::HashedText{text, hash.value(text.size())});
   EXPECT_EQ(strings.add(text), id);
   EXPECT_EQ(strings.find(text), static_cast<std::int64_t>(id));
+}
+
+// The interface checks and hashes a written text in one pass, two units a
+// step while they are plain; the hash must not depend on where that stops.
+TEST(TextCheck, HashesAsTheTableDoes) {
+  const std::u32string texts[] = {U"", U"a", U"ab", U"abc", U"abcd", U"pool text 123", U"\U0001F600",
+                                  U"a\U0001F600", U"ab\U0001F600c", U"\uE000bc", U"abc\uFFFD\U0010FFFF"};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.size());
+    xl::HashedText checked{};
+    ASSERT_EQ(xl::api::checkText(text.c_str(), xl::kMaxTextLength, checked), xl::api::TextError::None);
+    EXPECT_EQ(checked.text, text);
+    EXPECT_EQ(checked.hash, xl::hashText(text));
+    // At the limit exactly, and one unit over it.
+    ASSERT_EQ(xl::api::checkText(text.c_str(), text.size(), checked), xl::api::TextError::None);
+    EXPECT_EQ(checked.hash, xl::hashText(text));
+    if (!text.empty()) {
+      EXPECT_EQ(xl::api::checkText(text.c_str(), text.size() - 1, checked), xl::api::TextError::TooLong);
+    }
+  }
+  xl::TextHash paired, single;
+  paired.addPair(U'x', U'y');
+  single.add(U'x');
+  single.add(U'y');
+  EXPECT_EQ(paired.value(2), single.value(2));
+}
+
+TEST(TextCheck, RefusesSurrogatesAfterPlainPairs) {
+  for (std::size_t at = 0; at < 5; ++at) {
+    std::u32string text = U"abcde";
+    text[at] = 0xDC00;
+    xl::HashedText checked{};
+    EXPECT_EQ(xl::api::checkText(text.c_str(), xl::kMaxTextLength, checked), xl::api::TextError::BadCodePoint) << at;
+  }
 }
 
 TEST(SharedStrings, AddingATextOfTheTableItselfKeepsIt) {

@@ -7,21 +7,34 @@ namespace xl::api {
 namespace {
 
 struct NoHash {
+  void addPair(char32_t, char32_t) {}
   void add(char32_t) {}
 };
+
+// Below the surrogates and not the terminator: one range test.
+bool plainUnit(char32_t c) { return c - 1u < 0xD7FFu; }
 
 // One pass that measures, checks and feeds every unit to `hash`.
 template <class Hash>
 TextError scanText(const char32_t* text, std::size_t limit, std::size_t& length, Hash& hash) {
   length = 0;
   if (!text) return TextError::None;
-  // One test per unit in the usual case: 0 and everything from the
-  // surrogates up fall out of [1, 0xD7FF] together. This runs for every
-  // string written.
+  // This runs for every string written. Usually every unit is plain: two
+  // of them a step, one limit test per step. The second unit is read only
+  // when the first is not the terminator.
   std::size_t n = 0;
+  for (const std::size_t pairs = limit / 2 * 2; n < pairs; n += 2) {
+    const char32_t first = text[n];
+    if (!plainUnit(first)) break;
+    const char32_t second = text[n + 1];
+    if (!plainUnit(second)) break;
+    hash.addPair(first, second);
+  }
+  // The rest one by one: the last unit, the terminator, units from the
+  // surrogates up.
   for (;; ++n) {
     const char32_t c = text[n];
-    if (c - 1u >= 0xD7FFu) [[unlikely]] {
+    if (!plainUnit(c)) [[unlikely]] {
       if (c == 0) break;
       if (c <= 0xDFFF || c > 0x10FFFF) return TextError::BadCodePoint;
     }

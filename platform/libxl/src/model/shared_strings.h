@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,21 +13,32 @@
 namespace xl {
 
 // The table's hash, fed one code point at a time so that the interface can
-// check and hash a written text in a single pass over it.
+// check and hash a written text in a single pass over it. Units are taken
+// in pairs, as one 64-bit word, which halves the chain of multiplications;
+// addPair(a, b) is add(a), add(b) when no unit is pending.
 class TextHash {
  public:
-  void add(char32_t c) { state_ = (state_ ^ c) * 0x9E3779B97F4A7C15ull; }
+  void addPair(char32_t first, char32_t second) { mix(first | std::uint64_t{second} << 32); }
+  void add(char32_t c) {
+    if (pending_) mix(*pending_ | std::uint64_t{c} << 32), pending_.reset();
+    else pending_ = c;
+  }
   // Mixes in the length and spreads every input bit over the low 32 bits
   // the table keeps.
   std::uint32_t value(std::size_t length) const {
-    std::uint64_t h = (state_ ^ length) * 0xC2B2AE3D27D4EB4Full;
+    std::uint64_t h = pending_ ? (state_ ^ *pending_) * kMultiplier : state_;
+    h = (h ^ length) * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 29;
     h *= 0x165667B19E3779F9ull;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
 
  private:
+  static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  void mix(std::uint64_t word) { state_ = (state_ ^ word) * kMultiplier; }
+
   std::uint64_t state_ = 0xCBF29CE484222325ull;
+  std::optional<char32_t> pending_;
 };
 
 std::uint32_t hashText(std::u32string_view s) noexcept;
