@@ -1,5 +1,6 @@
 // LibreOffice reads our auto filter, its buttons sharing the drawing with a
-// picture and comments, as a filter and not as form controls.
+// picture and comments, as a filter and not as form controls, with the
+// filter's sort records in the sheet.
 #include <gtest/gtest.h>
 
 #include "model/book.h"
@@ -31,6 +32,7 @@ TEST(XlsFilterLibreOffice, FilterWithPictureAndCommentsSurvivesConversion) {
   af->active = af->hasRef = true;
   af->ref = xl::Range{1, 5, 1, 3};  // B2:D6
   af->column(0)->addValue(U"North");
+  af->setSort(1, true);  // its sort records must not get in the way
   ASSERT_EQ(s->writeComment(2, 2, U"checked", U"Ann", 0, 0), xl::kOk);
   ASSERT_EQ(s->writeComment(4, 3, U"again", U"Bob", 0, 0), xl::kOk);
   const int id = b.addPicture(xlsobj::png(30, 20), st);

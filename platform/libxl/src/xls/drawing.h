@@ -1,6 +1,8 @@
 // The drawing layer of an XLS workbook: the OfficeArt BLIP store in the
-// globals (MSODRAWINGGROUP) and, per sheet, the shapes of pictures and
-// comments (MSODRAWING, OBJ, TXO with its CONTINUE records, NOTE).
+// globals (MSODRAWINGGROUP) and, per sheet, the shapes of pictures,
+// comments and the auto filter's drop-down buttons (MSODRAWING, OBJ, TXO
+// with its CONTINUE records, NOTE). The buttons are written from the
+// filter's range and left out on reading: they hold nothing of their own.
 #pragma once
 
 #include <cstdint>

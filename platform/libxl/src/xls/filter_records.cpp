@@ -61,6 +61,45 @@ void putCondition(Buffer& out, std::u32string& text, int op, std::u32string_view
 
 void putUnused(Buffer& out) { out.insert(out.end(), 10, 0); }
 
+// A future record's header: its own type again, no cell range of its own.
+void putFrtHeader(Buffer& out, std::uint16_t type) {
+  ptg::putU16(out, type);
+  out.insert(out.end(), 10, 0);
+}
+
+void putRfx(Buffer& out, const Range& r) {
+  for (int v : {r.rowFirst, r.rowLast, r.colFirst, r.colLast}) ptg::putU32(out, static_cast<std::uint32_t>(v));
+}
+
+constexpr std::uint16_t kSortForAutoFilter = 2;  // SORTDATA's sfp
+
+// Excel's SORTDATA of a filter covers its range with the header row, and so
+// does the key column's range in the condition.
+Range sortedRows(const AutoFilter& af) {
+  return af.sortRange.valid() && af.sortRange != Range{} ? af.sortRange : af.ref;
+}
+
+// SORTDATA for the filter's range with one condition, which Excel keeps in
+// the CONTINUEFRT12 after it: a sort on the cell values of one column.
+void writeSort(const AutoFilter& af, Buffer& out) {
+  const Range rows = sortedRows(af);
+  const int col = std::clamp(af.ref.colFirst + af.sortColumn, 0, 255);
+  Buffer body;
+  putFrtHeader(body, obj::kRecSortData);
+  ptg::putU16(body, static_cast<std::uint16_t>(kSortForAutoFilter << 3));
+  putRfx(body, rows);
+  ptg::putU32(body, 1);  // conditions
+  ptg::putU32(body, 0);  // no parent table
+  obj::appendRecord(out, obj::kRecSortData, body);
+  body.clear();
+  putFrtHeader(body, obj::kRecContinueFrt12);
+  ptg::putU16(body, af.sortDescending ? 0x0001 : 0x0000);  // by value
+  putRfx(body, Range{rows.rowFirst, rows.rowLast, col, col});
+  body.insert(body.end(), 8, 0);  // no colour or icon to sort by
+  ptg::putU32(body, 0);           // no custom list
+  obj::appendRecord(out, obj::kRecContinueFrt12, body);
+}
+
 }  // namespace
 
 void writeAutoFilter(const Sheet& sheet, Buffer& out) {
@@ -114,10 +153,12 @@ void writeAutoFilter(const Sheet& sheet, Buffer& out) {
   ptg::putU16(body, static_cast<std::uint16_t>(columns));
   obj::appendRecord(out, obj::kRecAutoFilterInfo, body);
   out.insert(out.end(), records.begin(), records.end());
+  if (af->hasSort) writeSort(*af, out);
 }
 
 bool isAutoFilterRecord(std::uint16_t type) {
-  return type == obj::kRecFilterMode || type == obj::kRecAutoFilterInfo || type == obj::kRecAutoFilter;
+  return type == obj::kRecFilterMode || type == obj::kRecAutoFilterInfo || type == obj::kRecAutoFilter ||
+         type == obj::kRecSortData || type == obj::kRecContinueFrt12;
 }
 
 namespace {
@@ -148,9 +189,58 @@ Condition readCondition(Cursor& f) {
   return c;
 }
 
+bool readRfx(Cursor& f, Range& r) {
+  const std::uint32_t v[4] = {f.u32(), f.u32(), f.u32(), f.u32()};
+  r = Range{static_cast<int>(std::min<std::uint32_t>(v[0], 65535)), static_cast<int>(std::min<std::uint32_t>(v[1], 65535)),
+            static_cast<int>(std::min<std::uint32_t>(v[2], 255)), static_cast<int>(std::min<std::uint32_t>(v[3], 255))};
+  return f.ok() && r.rowFirst <= r.rowLast && r.colFirst <= r.colLast;
+}
+
+// Sort state is kept when it is the auto filter's and can be made out; any
+// other sort (of a table, of a plain range) and damaged data are left out:
+// they carry nothing the filter needs.
+void readSort(Sheet& sheet, std::uint16_t type, std::span<const std::uint8_t> body, AutoFilterReadState& state) {
+  Cursor f(body, obj::kNoBreaks, type, 0);
+  if (f.u16() != type) return;
+  f.skip(10);
+  if (type == obj::kRecSortData) {
+    state.sortConditionDue = false;
+    const std::uint16_t flags = f.u16();
+    Range rows;
+    if (!readRfx(f, rows) || ((flags >> 3) & 0x7) != kSortForAutoFilter || (flags & 0x0001)) return;
+    const std::uint32_t conditions = f.u32();
+    AutoFilter* af = sheet.existingAutoFilter();
+    if (!f.ok() || conditions == 0 || !af) return;
+    af->hasSort = true;
+    af->sortRange = rows;
+    af->sortColumn = 0;
+    af->sortDescending = false;
+    state.sortConditionDue = true;
+    return;
+  }
+  if (!state.sortConditionDue) return;  // another future record's continuation
+  state.sortConditionDue = false;
+  const std::uint16_t flags = f.u16();
+  Range key;
+  AutoFilter* af = sheet.existingAutoFilter();
+  if (!readRfx(f, key) || !af) return;
+  af->sortDescending = flags & 0x0001;
+  af->sortColumn = std::max(0, key.colFirst - (af->hasRef ? af->ref.colFirst : af->sortRange.colFirst));
+}
+
 }  // namespace
 
 bool readAutoFilterRecord(Sheet& sheet, std::uint16_t type, std::span<const std::uint8_t> body, std::string& error) {
+  AutoFilterReadState state;
+  return readAutoFilterRecord(sheet, type, body, error, state);
+}
+
+bool readAutoFilterRecord(Sheet& sheet, std::uint16_t type, std::span<const std::uint8_t> body, std::string& error,
+                          AutoFilterReadState& state) {
+  if (type == obj::kRecSortData || type == obj::kRecContinueFrt12) {
+    readSort(sheet, type, body, state);
+    return true;
+  }
   if (type != obj::kRecAutoFilter) {
     if (type == obj::kRecAutoFilterInfo) sheet.autoFilter()->active = true;
     return true;

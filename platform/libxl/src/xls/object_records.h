@@ -38,6 +38,8 @@ inline constexpr std::uint16_t kRecMsoDrawing = 0x00EC;
 inline constexpr std::uint16_t kRecHlinkTooltip = 0x0800;
 inline constexpr std::uint16_t kRecFeatHdr = 0x0867;
 inline constexpr std::uint16_t kRecFeat = 0x0868;
+inline constexpr std::uint16_t kRecContinueFrt12 = 0x087F;
+inline constexpr std::uint16_t kRecSortData = 0x0895;
 
 
 inline constexpr std::size_t kMaxRecordBody = 8224;

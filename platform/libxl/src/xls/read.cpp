@@ -337,6 +337,7 @@ bool Reader::sheet(SheetEntry& entry, int index) {
   };
   std::vector<PendingShared> pending;
   int stringRow = -1, stringCol = -1;  // formula waiting for its STRING record
+  AutoFilterReadState filterState;
   int depth = 1;
   int activePane = 3;
 
@@ -426,7 +427,7 @@ bool Reader::sheet(SheetEntry& entry, int index) {
       const bool ok = DrawingReader::handlesSheet(type) ? drawings_.sheetRecord(type, r.data(), r.breaks(), err)
                       : isHyperlinkRecord(type)         ? readHyperlinkRecord(s, type, r.data(), err)
                       : isValidationRecord(type)        ? readValidationRecord(s, links, type, r.data(), err)
-                      : isAutoFilterRecord(type)        ? readAutoFilterRecord(s, type, r.data(), err)
+                      : isAutoFilterRecord(type)        ? readAutoFilterRecord(s, type, r.data(), err, filterState)
                                                         : readFeatureRecord(s, type, r.data(), err);
       if (!ok) return fail("sheet " + toUtf8(entry.name) + ", record " + recordName(type) + " at offset " + hexOffset(r.offset()) + ": " + err);
       continue;
