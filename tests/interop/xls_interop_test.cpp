@@ -13,13 +13,13 @@
 #include "model/book.h"
 #include "model/codec.h"
 #include "model/text.h"
-#include "xlsx_interop_support.h"
+#include "interop_support.h"
 
 namespace {
 
 using namespace xl;
 namespace fs = std::filesystem;
-using namespace xlsx_interop;
+using namespace interop;
 
 // JSON string as Python's json.dumps(ensure_ascii=True) writes it.
 std::string json(std::u32string_view s) {
@@ -111,7 +111,7 @@ std::vector<std::string> missingLines(const std::string& output, const std::vect
   } while (0)
 
 TEST(XlsInterop, XlrdReadsOurFileExactly) {
-  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
+  REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
   Book book(BookKind::Xls);
   buildSample(book);
@@ -149,8 +149,8 @@ TEST(XlsInterop, XlrdReadsOurFileExactly) {
 }
 
 TEST(XlsInterop, LibreOfficeReadsOurFileExactly) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
-  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice");
+  REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
   Book book(BookKind::Xls);
   buildSample(book);
@@ -211,7 +211,7 @@ std::vector<std::u32string> manyStrings() {
 }
 
 TEST(XlsInterop, OthersReadASharedStringTableOfManyContinueRecords) {
-  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
+  REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
   Book book(BookKind::Xls);
   Status st = kOk;
@@ -301,7 +301,7 @@ void expectSample(const Book& book) {
 }
 
 TEST(XlsInterop, WeReadXlwtFilesExactly) {
-  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
+  REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
   std::string out;
   const int status = run({kPython, script("xls_write_xlwt.py"), dir.file("xlwt.xls")}, out);
@@ -339,7 +339,7 @@ TEST(XlsInterop, WeReadXlwtFilesExactly) {
 }
 
 TEST(XlsInterop, WeReadLibreOfficeFilesExactly) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice");
   TempDir dir;
   Book book(BookKind::Xls);
   buildSample(book);
@@ -404,7 +404,7 @@ std::string valueLines(const Book& book) {
 }
 
 TEST(XlsInterop, WeReadExcelFilesAsXlrdDoes) {
-  XLSX_REQUIRE_TOOL(fs::exists(kPython), "python3");
+  REQUIRE_TOOL(fs::exists(kPython), "python3");
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(std::string(XL_TESTDATA_DIR) + "/xls-excel")) {
     std::string theirs;

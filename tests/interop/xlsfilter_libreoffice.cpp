@@ -7,15 +7,15 @@
 #include "model/codec.h"
 #include "model/sheet.h"
 #include "xlsobj_support.h"
-#include "xlsx_interop_support.h"
+#include "interop_support.h"
 
 namespace {
 
-using namespace xlsx_interop;
+using namespace interop;
 
 TEST(XlsFilterLibreOffice, FilterWithPictureAndCommentsSurvivesConversion) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
-  XLSX_REQUIRE_TOOL(haveOpenpyxl(), "openpyxl");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice");
+  REQUIRE_TOOL(haveOpenpyxl(), "openpyxl");
   TempDir dir;
   xl::Book b(xl::BookKind::Xls);
   xl::Status st = xl::kOk;

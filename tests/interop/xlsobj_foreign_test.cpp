@@ -7,11 +7,11 @@
 #include "model/sheet.h"
 #include "model/text.h"
 #include "xlsobj_support.h"
-#include "xlsx_interop_support.h"
+#include "interop_support.h"
 
 namespace {
 
-using namespace xlsx_interop;
+using namespace interop;
 using xl::Book;
 using xl::BookKind;
 
@@ -34,7 +34,7 @@ bool load(const std::string& path, Book& book) {
 }
 
 TEST(XlsObjectsForeign, FormulasXlwtWrote) {
-  XLSX_REQUIRE_TOOL(haveModule("xlwt"), "xlwt");
+  REQUIRE_TOOL(haveModule("xlwt"), "xlwt");
   TempDir dir;
   std::string out;
   ASSERT_EQ(run({kPython, script("xlsobj_make_sources.py"), "xlwt", dir.file("xlwt.xls")}, out), 0) << out;
@@ -64,8 +64,8 @@ TEST(XlsObjectsForeign, FormulasXlwtWrote) {
 }
 
 TEST(XlsObjectsForeign, ObjectsLibreOfficeWrote) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
-  XLSX_REQUIRE_TOOL(haveModule("openpyxl"), "openpyxl");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice");
+  REQUIRE_TOOL(haveModule("openpyxl"), "openpyxl");
   TempDir dir;
   ASSERT_TRUE(writeFile(dir.file("pixel.png"), xlsobj::png(30, 15)));
   std::string out;
@@ -120,7 +120,7 @@ TEST(XlsObjectsForeign, ObjectsLibreOfficeWrote) {
 namespace {
 
 TEST(XlsObjectsXlrd, ReadsOurNamesCommentsAndLinks) {
-  XLSX_REQUIRE_TOOL(haveModule("xlrd"), "xlrd");
+  REQUIRE_TOOL(haveModule("xlrd"), "xlrd");
   TempDir dir;
   Book b(BookKind::Xls);
   xl::Status st;

@@ -9,11 +9,11 @@
 #include "model/sheet.h"
 #include "model/text.h"
 #include "xlsobj_support.h"
-#include "xlsx_interop_support.h"
+#include "interop_support.h"
 
 namespace {
 
-using namespace xlsx_interop;
+using namespace interop;
 using xl::Book;
 using xl::BookKind;
 using xl::Formula;
@@ -140,7 +140,7 @@ std::string values(const std::string& line) {
 }
 
 TEST(XlsObjectsLibreOffice, FormulasComputeAsInXlsx) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice");
   TempDir dir;
   recalcProfile(dir);
   Book xls(BookKind::Xls), xlsx(BookKind::Xlsx);
@@ -168,8 +168,8 @@ TEST(XlsObjectsLibreOffice, FormulasComputeAsInXlsx) {
 }
 
 TEST(XlsObjectsLibreOffice, ObjectsSurviveConversionToXlsx) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice");
-  XLSX_REQUIRE_TOOL(haveOpenpyxl(), "openpyxl");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice");
+  REQUIRE_TOOL(haveOpenpyxl(), "openpyxl");
   TempDir dir;
   Book b(BookKind::Xls);
   Status st;

@@ -7,7 +7,7 @@
 #include "model/book.h"
 #include "model/protection.h"
 
-namespace xlsx_interop {
+namespace interop {
 
 using namespace xl;
 
@@ -114,4 +114,4 @@ inline std::unique_ptr<Book> featureBook() {
   return b;
 }
 
-}  // namespace xlsx_interop
+}  // namespace interop

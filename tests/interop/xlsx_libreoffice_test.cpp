@@ -4,10 +4,10 @@
 
 #include "model/text.h"
 #include "xlsx_feature_book.h"
-#include "xlsx_interop_support.h"
+#include "interop_support.h"
 
 using namespace xl;
-using namespace xlsx_interop;
+using namespace interop;
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string saveTo(const TempDir& dir, const Book& book, const std::string& name
 }  // namespace
 
 TEST(XlsxLibreOffice, ConvertsOurFileToTheSameCsv) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice (soffice)");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice (soffice)");
   TempDir dir;
   auto book = featureBook();
   std::string path = saveTo(dir, *book, "ours.xlsx");
@@ -41,7 +41,7 @@ TEST(XlsxLibreOffice, ConvertsOurFileToTheSameCsv) {
 }
 
 TEST(XlsxLibreOffice, ItsXlsxOfOurFileReadsBackTheSame) {
-  XLSX_REQUIRE_TOOL(haveSoffice(), "LibreOffice (soffice)");
+  REQUIRE_TOOL(haveSoffice(), "LibreOffice (soffice)");
   TempDir dir;
   auto book = featureBook();
   std::string path = saveTo(dir, *book, "ours.xlsx");

@@ -3,14 +3,14 @@
 
 #include "model/text.h"
 #include "xlsx_feature_book.h"
-#include "xlsx_interop_support.h"
+#include "interop_support.h"
 
 using namespace xl;
-using namespace xlsx_interop;
+using namespace interop;
 
 
 TEST(XlsxOpenpyxl, ReadsOurFileExactly) {
-  XLSX_REQUIRE_TOOL(haveOpenpyxl(), "python3-openpyxl");
+  REQUIRE_TOOL(haveOpenpyxl(), "python3-openpyxl");
   TempDir dir;
   auto book = featureBook();
   std::vector<std::uint8_t> bytes;
@@ -68,7 +68,7 @@ TEST(XlsxOpenpyxl, ReadsOurFileExactly) {
 }
 
 TEST(XlsxOpenpyxl, WeReadOpenpyxlFileWithNothingLost) {
-  XLSX_REQUIRE_TOOL(haveOpenpyxl(), "python3-openpyxl");
+  REQUIRE_TOOL(haveOpenpyxl(), "python3-openpyxl");
   TempDir dir;
   std::string out;
   ASSERT_EQ(run({kPython, script("xlsx_openpyxl_make.py"), dir.file("opx.xlsx")}, out), 0) << out;

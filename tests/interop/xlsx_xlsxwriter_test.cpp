@@ -7,14 +7,14 @@
 
 #include "model/text.h"
 #include "xlsx_feature_book.h"
-#include "xlsx_interop_support.h"
+#include "interop_support.h"
 
 using namespace xl;
-using namespace xlsx_interop;
+using namespace interop;
 
 TEST(XlsxXlsxWriter, WeReadItsFileWithNothingLost) {
 #ifndef XL_HAVE_XLSXWRITER
-  XLSX_REQUIRE_TOOL(false, "libxlsxwriter");
+  REQUIRE_TOOL(false, "libxlsxwriter");
 #else
   TempDir dir;
   ASSERT_TRUE(writeFile(dir.file("pixel.png"), kPng));

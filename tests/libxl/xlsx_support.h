@@ -224,6 +224,7 @@ inline void expectSameSheet(const xl::Sheet& a, const xl::Sheet& b) {
     if (fa->hasSort) {
       EXPECT_EQ(fa->sortColumn, fb->sortColumn) << n;
       EXPECT_EQ(fa->sortDescending, fb->sortDescending) << n;
+      EXPECT_EQ(fa->sortRange, fb->sortRange) << n << ": sort range";
     }
     ASSERT_EQ(fa->columnCount(), fb->columnCount()) << n;
     for (int i = 0; i < fa->columnCount(); ++i) {

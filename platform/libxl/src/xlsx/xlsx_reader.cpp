@@ -702,7 +702,11 @@ class WorksheetHandler : public XmlHandler {
       filterPart(name, a);
     } else if (name == "sortState" && filter_) {
       Range r;
-      if (parseRangeRef(a.get("ref"), r)) filter_->sortRange = r;
+      // The file's sort range leaves out the header row; the model's includes it.
+      if (parseRangeRef(a.get("ref"), r)) {
+        r.rowFirst = std::max(0, r.rowFirst - 1);
+        filter_->sortRange = r;
+      }
     } else if (name == "sortCondition" && filter_) {
       Range r;
       if (parseRangeRef(a.get("ref"), r)) {

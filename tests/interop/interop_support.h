@@ -1,4 +1,4 @@
-// Running the other spreadsheet programs from the XLSX interoperability tests.
+// Running the other spreadsheet programs from the interoperability tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,17 +17,17 @@
 #include "model/book.h"
 #include "model/codec.h"
 
-namespace xlsx_interop {
+namespace interop {
 
 namespace fs = std::filesystem;
 
 inline bool inCi() { return std::getenv("CI") != nullptr; }
 
 // A missing tool skips the test, except under CI where it is a failure.
-#define XLSX_REQUIRE_TOOL(available, what)                              \
+#define REQUIRE_TOOL(available, what)                              \
   do {                                                                  \
     if (!(available)) {                                                 \
-      if (::xlsx_interop::inCi()) FAIL() << what << " is not installed"; \
+      if (::interop::inCi()) FAIL() << what << " is not installed"; \
       GTEST_SKIP() << what << " is not installed";                      \
     }                                                                   \
   } while (0)
@@ -72,12 +72,12 @@ inline std::string script(const char* name) { return std::string(XL_SOURCE_DIR) 
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "xlsx-interop-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "interop-XXXXXX").string();
     path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
   }
   ~TempDir() {
-    // XLSX_INTEROP_KEEP=1 leaves the files for a look after a failure.
-    if (std::getenv("XLSX_INTEROP_KEEP")) return;
+    // INTEROP_KEEP=1 leaves the files for a look after a failure.
+    if (std::getenv("INTEROP_KEEP")) return;
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
@@ -130,4 +130,4 @@ inline void expectLines(const std::string& output, const std::vector<std::string
   }
 }
 
-}  // namespace xlsx_interop
+}  // namespace interop
