@@ -19,29 +19,14 @@
 #include "model/book.h"
 #include "model/codec.h"
 #include "model/text.h"
+#include "workload.h"
 
 namespace {
 
 constexpr int kRows = 60000;
 constexpr int kCols = 10;
 
-std::unique_ptr<xl::Book> buildBook() {
-  static const std::vector<std::u32string> pool = [] {
-    std::vector<std::u32string> texts;
-    for (int i = 0; i < 1000; ++i) texts.push_back(xl::fromAscii("pool text " + std::to_string(i)));
-    return texts;
-  }();
-  auto book = std::make_unique<xl::Book>(xl::BookKind::Xls);
-  xl::Status st = xl::kOk;
-  xl::Sheet* s = book->addSheet(-1, U"Sheet1", nullptr, st);
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
-      if (c % 2 == 0) s->writeNumber(r, c, r * 10.0 + c + 0.25, nullptr);
-      else s->writeString(r, c, pool[std::size_t(r * kCols + c) % pool.size()], nullptr);
-    }
-  }
-  return book;
-}
+std::unique_ptr<xl::Book> buildBook() { return bench::buildMixedBook(xl::BookKind::Xls, kRows, kCols); }
 
 bool save(const xl::Book& book, std::vector<std::uint8_t>& out, std::string& error) {
   return xl::xlsCodec()->save(book, out, error);

@@ -15,6 +15,7 @@
 #include "model/book.h"
 #include "model/codec.h"
 #include "model/text.h"
+#include "workload.h"
 #include "xlsx/xlsx_writer.h"
 
 namespace {
@@ -22,23 +23,7 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kCols = 10;
 
-std::unique_ptr<xl::Book> buildBook() {
-  static const std::vector<std::u32string> pool = [] {
-    std::vector<std::u32string> texts;
-    for (int i = 0; i < 1000; ++i) texts.push_back(xl::fromAscii("pool text " + std::to_string(i)));
-    return texts;
-  }();
-  auto book = std::make_unique<xl::Book>(xl::BookKind::Xlsx);
-  xl::Status st = xl::kOk;
-  xl::Sheet* s = book->addSheet(-1, U"Sheet1", nullptr, st);
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
-      if (c % 2 == 0) s->writeNumber(r, c, r * 10.0 + c + 0.25, nullptr);
-      else s->writeString(r, c, pool[std::size_t(r * kCols + c) % pool.size()], nullptr);
-    }
-  }
-  return book;
-}
+std::unique_ptr<xl::Book> buildBook() { return bench::buildMixedBook(xl::BookKind::Xlsx, kRows, kCols); }
 
 std::vector<std::uint8_t> saved(int level) {
   auto book = buildBook();
