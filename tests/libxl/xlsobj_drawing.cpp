@@ -161,19 +161,21 @@ TEST(XlsDrawing, CommentsKeepTextAuthorSizeAndVisibility) {
   ASSERT_EQ(t.b.sheet(1)->comments.size(), 1u);
 }
 
+// BIFF8's picture store has no GIF or TIFF kind: an XLS book refuses them
+// when they are added, so that it stays savable; an XLSX book takes them.
 TEST(XlsDrawing, PicturesBiffCannotHoldAreRefused) {
-  Book a{BookKind::Xls};
-  Status st;
-  Sheet* s = a.addSheet(-1, U"S", nullptr, st);
   const Bytes gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
-  const int id = a.addPicture(gif, st);
-  ASSERT_GE(id, 0);
-  // A stored but unplaced GIF costs nothing.
-  std::string error;
-  EXPECT_TRUE(DrawingWriter(a).check(error));
-  ASSERT_EQ(s->placePicture(0, 0, id, 1.0, 0, 0, 0), kOk);
-  EXPECT_FALSE(DrawingWriter(a).check(error));
-  EXPECT_EQ(error, "picture 0 is a GIF image, which an XLS file cannot hold (PNG, JPEG, BMP, WMF, EMF and PICT can be stored)");
+  const Bytes tiff{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0};
+  for (const Bytes* bytes : {&gif, &tiff}) {
+    Book xls{BookKind::Xls};
+    Status st = kOk;
+    EXPECT_EQ(xls.addPicture(*bytes, st), -1);
+    EXPECT_STREQ(st, "an XLS workbook cannot hold GIF or TIFF pictures");
+    EXPECT_EQ(xls.pictureCount(), 0);
+    Book xlsx{BookKind::Xlsx};
+    st = kOk;
+    EXPECT_GE(xlsx.addPicture(*bytes, st), 0) << (st ? st : "");
+  }
 }
 
 TEST(XlsDrawing, DrawingsThatDoNotAddUpAreLeftOut) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "libxl_enums.h"
 #include "model/text.h"
 
 namespace xl {
@@ -208,6 +209,12 @@ int Book::addPicture(std::span<const std::uint8_t> bytes, Status& status) {
   p.type = detectPictureType(bytes);
   if (p.type == 255) {
     status = "unknown picture format";
+    return -1;
+  }
+  // BIFF8's picture store has no GIF or TIFF kind: refusing them here keeps
+  // such a workbook savable.
+  if (kind_ == BookKind::Xls && (p.type == XL_PICTURETYPE_GIF || p.type == XL_PICTURETYPE_TIFF)) {
+    status = "an XLS workbook cannot hold GIF or TIFF pictures";
     return -1;
   }
   // Metafiles without a frame give no size; a placement by scale then
