@@ -93,6 +93,15 @@ void buildSample(Book& book) {
   ASSERT_EQ(book.setName(U"Totals", nullptr, *data, Range{0, 1, 0, 1}), kOk);
 }
 
+void saveSample(const std::string& path) {
+  Book book(BookKind::Xls);
+  buildSample(book);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
+  ASSERT_TRUE(writeFile(path, bytes));
+}
+
 std::vector<std::string> missingLines(const std::string& output, const std::vector<std::string>& expected) {
   std::vector<std::string> missing;
   std::istringstream in(output);
@@ -113,12 +122,7 @@ std::vector<std::string> missingLines(const std::string& output, const std::vect
 TEST(XlsInterop, XlrdReadsOurFileExactly) {
   REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
-  Book book(BookKind::Xls);
-  buildSample(book);
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
-  writeFile(dir.file("ours.xls"), bytes);
+  ASSERT_NO_FATAL_FAILURE(saveSample(dir.file("ours.xls")));
   std::string out;
   const int status = run({kPython, script("xls_dump_xlrd.py"), dir.file("ours.xls")}, out);
   ASSERT_EQ(status, 0) << out;
@@ -152,12 +156,7 @@ TEST(XlsInterop, LibreOfficeReadsOurFileExactly) {
   REQUIRE_TOOL(haveSoffice(), "LibreOffice");
   REQUIRE_TOOL(fs::exists(kPython), "python3");
   TempDir dir;
-  Book book(BookKind::Xls);
-  buildSample(book);
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
-  writeFile(dir.file("ours.xls"), bytes);
+  ASSERT_NO_FATAL_FAILURE(saveSample(dir.file("ours.xls")));
 
   // CSV of the first sheet: values as LibreOffice shows them, number formats applied.
   ASSERT_TRUE(sofficeConvertInto(dir, dir.file("ours.xls"), "csv:Text - txt - csv (StarCalc):44,34,76,1", dir.file("csv")));
@@ -341,15 +340,11 @@ TEST(XlsInterop, WeReadXlwtFilesExactly) {
 TEST(XlsInterop, WeReadLibreOfficeFilesExactly) {
   REQUIRE_TOOL(haveSoffice(), "LibreOffice");
   TempDir dir;
-  Book book(BookKind::Xls);
-  buildSample(book);
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(xlsCodec()->save(book, bytes, error)) << error;
-  writeFile(dir.file("ours.xls"), bytes);
+  ASSERT_NO_FATAL_FAILURE(saveSample(dir.file("ours.xls")));
   // LibreOffice loads our file and writes its own.
   ASSERT_TRUE(sofficeConvertInto(dir, dir.file("ours.xls"), "xls", dir.file("lo")));
   auto back = std::make_unique<Book>(BookKind::Xls);
+  std::string error;
   ASSERT_TRUE(xlsCodec()->load(*back, readFile(dir.file("lo/ours.xls")), {}, error)) << error;
   expectSample(*back);
   const DefinedName* totals = back->findName(U"Totals", nullptr);

@@ -373,12 +373,17 @@ class Lexer {
       l.text = w;
       return;
     }
-    if (at(0) == U'!') {
-      ++pos_;
+    // A sheet prefix (Sheet1! or the range Sheet1:Sheet3!) ends the word.
+    const auto sheetPrefix = [&](std::u32string last) {
       RefInfo prefix;
       prefix.hasSheet = true;
       prefix.sheet1 = w;
+      prefix.sheet2 = std::move(last);
       afterPrefix(l, prefix);
+    };
+    if (at(0) == U'!') {
+      ++pos_;
+      sheetPrefix({});
       return;
     }
     if (at(0) == U':' && at(1) == U'\'') {
@@ -392,11 +397,7 @@ class Lexer {
       }
       if (pos_ < s_.size() && at(1) == U'!' && !w2.empty()) {
         pos_ += 2;
-        RefInfo prefix;
-        prefix.hasSheet = true;
-        prefix.sheet1 = w;
-        prefix.sheet2 = w2;
-        afterPrefix(l, prefix);
+        sheetPrefix(std::move(w2));
         return;
       }
       pos_ = save;
@@ -407,11 +408,7 @@ class Lexer {
       const std::u32string w2 = readWord();
       if (!w2.empty() && at(0) == U'!') {
         ++pos_;
-        RefInfo prefix;
-        prefix.hasSheet = true;
-        prefix.sheet1 = w;
-        prefix.sheet2 = w2;
-        afterPrefix(l, prefix);
+        sheetPrefix(std::move(w2));
         return;
       }
       pos_ = save;
