@@ -1,12 +1,7 @@
 // The host class XLAutoFilterQKT.
-#include <iterator>
-
 #include "classes.h"
-#include "services.h"
 
 namespace {
-
-void AutoFilterDestructor(REALobject self) { ReleaseDependentData(self, XLSAutoFilterClass); }
 
 REALproperty properties[] = {
     HandleProperty(),
@@ -14,19 +9,9 @@ REALproperty properties[] = {
 };
 
 REALmethodRecord methods[] = {
-    {Handler(&DependentConstructor), nullptr, "Constructor", kDependentConstructorFlags, {}},
+    DependentConstructorRecord(),
 };
 
 }  // namespace
 
-REALclassDefinition XLSAutoFilterClass = {
-    .version = 13,
-    .name = "XLAutoFilterQKT",
-    .dataSize = sizeof(XLSAutoFilterData),
-    .destructor = &AutoFilterDestructor,
-    .properties = properties,
-    .propertyCount = std::size(properties),
-    .methods = methods,
-    .methodCount = std::size(methods),
-    .flags = kClassFlags,
-};
+REALclassDefinition XLSAutoFilterClass = DependentClass<XLSAutoFilterClass, XLSAutoFilterData>("XLAutoFilterQKT", properties, methods);

@@ -3,6 +3,8 @@
 #ifndef CLASSES_CLASSES_H
 #define CLASSES_CLASSES_H
 
+#include <cstddef>
+
 #include <libxl.h>
 
 #include "rb_plugin.h"
@@ -61,9 +63,15 @@ constexpr RBWord kMethodFlags = 0x4;
 constexpr RBWord kPropertyFlags = 0x6;
 constexpr RBWord kClassFlags = 0x4;
 
-// The constructor of the dependent classes: their objects come only from the
-// plug-in's factories, which fill the instance data themselves.
-void DependentConstructor(REALobject self);
+// The empty "Constructor" record of the dependent classes: their objects
+// come only from the plug-in's factories, which fill the instance data.
+REALmethodRecord DependentConstructorRecord();
+
+// The destructor of a dependent class drops its owner reference.
+template <REALclassDefinition& cls>
+void DependentDestructor(REALobject self) {
+  ReleaseDependentData(self, cls);
+}
 
 // Property records backed by an instance-data field that the host reads (and
 // for Handle also writes) itself.
@@ -78,6 +86,23 @@ bool EntryBound(const void* entry, const char* entryName);
 template <typename Fn>
 void* Handler(Fn* function) {
   return reinterpret_cast<void*>(function);
+}
+
+// The definition of a dependent class over its own property and method
+// tables (the Handle and owner properties, the empty Constructor, and the
+// members its class adds).
+template <REALclassDefinition& cls, typename Data, std::size_t propertyCount, std::size_t methodCount>
+REALclassDefinition DependentClass(const char* name, REALproperty (&properties)[propertyCount],
+                                   REALmethodRecord (&methods)[methodCount]) {
+  return REALclassDefinition{.version = 13,
+                             .name = name,
+                             .dataSize = sizeof(Data),
+                             .destructor = &DependentDestructor<cls>,
+                             .properties = properties,
+                             .propertyCount = propertyCount,
+                             .methods = methods,
+                             .methodCount = methodCount,
+                             .flags = kClassFlags};
 }
 
 #endif

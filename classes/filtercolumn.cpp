@@ -1,12 +1,7 @@
 // The host class XLFilterColumnQKT.
-#include <iterator>
-
 #include "classes.h"
-#include "services.h"
 
 namespace {
-
-void FilterColumnDestructor(REALobject self) { ReleaseDependentData(self, XLSFilterColumnClass); }
 
 REALproperty properties[] = {
     HandleProperty(),
@@ -14,19 +9,9 @@ REALproperty properties[] = {
 };
 
 REALmethodRecord methods[] = {
-    {Handler(&DependentConstructor), nullptr, "Constructor", kDependentConstructorFlags, {}},
+    DependentConstructorRecord(),
 };
 
 }  // namespace
 
-REALclassDefinition XLSFilterColumnClass = {
-    .version = 13,
-    .name = "XLFilterColumnQKT",
-    .dataSize = sizeof(XLSFilterColumnData),
-    .destructor = &FilterColumnDestructor,
-    .properties = properties,
-    .propertyCount = std::size(properties),
-    .methods = methods,
-    .methodCount = std::size(methods),
-    .flags = kClassFlags,
-};
+REALclassDefinition XLSFilterColumnClass = DependentClass<XLSFilterColumnClass, XLSFilterColumnData>("XLFilterColumnQKT", properties, methods);

@@ -1,12 +1,7 @@
 // The host class XLFontQKT.
-#include <iterator>
-
 #include "classes.h"
-#include "services.h"
 
 namespace {
-
-void FontDestructor(REALobject self) { ReleaseDependentData(self, XLSFontClass); }
 
 REALproperty properties[] = {
     HandleProperty(),
@@ -14,19 +9,9 @@ REALproperty properties[] = {
 };
 
 REALmethodRecord methods[] = {
-    {Handler(&DependentConstructor), nullptr, "Constructor", kDependentConstructorFlags, {}},
+    DependentConstructorRecord(),
 };
 
 }  // namespace
 
-REALclassDefinition XLSFontClass = {
-    .version = 13,
-    .name = "XLFontQKT",
-    .dataSize = sizeof(XLSFontData),
-    .destructor = &FontDestructor,
-    .properties = properties,
-    .propertyCount = std::size(properties),
-    .methods = methods,
-    .methodCount = std::size(methods),
-    .flags = kClassFlags,
-};
+REALclassDefinition XLSFontClass = DependentClass<XLSFontClass, XLSFontData>("XLFontQKT", properties, methods);

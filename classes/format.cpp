@@ -1,12 +1,7 @@
 // The host class XLFormatQKT.
-#include <iterator>
-
 #include "classes.h"
-#include "services.h"
 
 namespace {
-
-void FormatDestructor(REALobject self) { ReleaseDependentData(self, XLSFormatClass); }
 
 REALproperty properties[] = {
     HandleProperty(),
@@ -14,19 +9,9 @@ REALproperty properties[] = {
 };
 
 REALmethodRecord methods[] = {
-    {Handler(&DependentConstructor), nullptr, "Constructor", kDependentConstructorFlags, {}},
+    DependentConstructorRecord(),
 };
 
 }  // namespace
 
-REALclassDefinition XLSFormatClass = {
-    .version = 13,
-    .name = "XLFormatQKT",
-    .dataSize = sizeof(XLSFormatData),
-    .destructor = &FormatDestructor,
-    .properties = properties,
-    .propertyCount = std::size(properties),
-    .methods = methods,
-    .methodCount = std::size(methods),
-    .flags = kClassFlags,
-};
+REALclassDefinition XLSFormatClass = DependentClass<XLSFormatClass, XLSFormatData>("XLFormatQKT", properties, methods);

@@ -20,7 +20,13 @@ void ReleaseDependentData(REALobject self, const REALclassDefinition& cls) {
   data->handle = nullptr;
 }
 
+namespace {
 void DependentConstructor(REALobject) {}
+}  // namespace
+
+REALmethodRecord DependentConstructorRecord() {
+  return {Handler(&DependentConstructor), nullptr, "Constructor", kDependentConstructorFlags, {}};
+}
 
 REALproperty HandleProperty() {
   return REALproperty{.group = 0,

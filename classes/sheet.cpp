@@ -1,12 +1,7 @@
 // The host class XLSheetQKT.
-#include <iterator>
-
 #include "classes.h"
-#include "services.h"
 
 namespace {
-
-void SheetDestructor(REALobject self) { ReleaseDependentData(self, XLSSheetClass); }
 
 REALproperty properties[] = {
     HandleProperty(),
@@ -14,19 +9,9 @@ REALproperty properties[] = {
 };
 
 REALmethodRecord methods[] = {
-    {Handler(&DependentConstructor), nullptr, "Constructor", kDependentConstructorFlags, {}},
+    DependentConstructorRecord(),
 };
 
 }  // namespace
 
-REALclassDefinition XLSSheetClass = {
-    .version = 13,
-    .name = "XLSheetQKT",
-    .dataSize = sizeof(XLSSheetData),
-    .destructor = &SheetDestructor,
-    .properties = properties,
-    .propertyCount = std::size(properties),
-    .methods = methods,
-    .methodCount = std::size(methods),
-    .flags = kClassFlags,
-};
+REALclassDefinition XLSSheetClass = DependentClass<XLSSheetClass, XLSSheetData>("XLSheetQKT", properties, methods);
