@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/range.h"
+
 namespace xl::xls {
 
 // Record types this codec reads or writes.
@@ -121,6 +123,16 @@ class Cursor {
     const std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
     pos_ += 2;
     return v;
+  }
+  // A cell range as BIFF8 stores it (Ref8): first row, last row, first
+  // column, last column, 16 bits each.
+  Range ref8() {
+    Range r;
+    r.rowFirst = u16();
+    r.rowLast = u16();
+    r.colFirst = u16();
+    r.colLast = u16();
+    return r;
   }
   std::uint32_t u32() {
     if (!need(4)) return 0;

@@ -99,11 +99,7 @@ bool readFeatureRecord(Sheet& sheet, std::uint16_t type, std::span<const std::ui
   }
   std::vector<Range> ranges;
   for (std::size_t i = 0; i < refs; ++i) {
-    Range r;
-    r.rowFirst = f.u16();
-    r.rowLast = f.u16();
-    r.colFirst = f.u16();
-    r.colLast = f.u16();
+    const Range r = f.ref8();
     if (r.valid()) ranges.push_back(r);
   }
   const int flags = static_cast<int>(f.u32() & 0xFF);

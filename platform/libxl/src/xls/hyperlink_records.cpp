@@ -134,15 +134,6 @@ bool isHyperlinkRecord(std::uint16_t type) { return type == obj::kRecHlink || ty
 
 namespace {
 
-Range readRef8(Cursor& f) {
-  Range r;
-  r.rowFirst = f.u16();
-  r.rowLast = f.u16();
-  r.colFirst = f.u16();
-  r.colLast = f.u16();
-  return r;
-}
-
 std::u32string readLinkString(Cursor& f) { return withoutNul(obj::readUtf16(f, f.u32())); }
 
 bool readMoniker(Cursor& f, std::u32string& target) {
@@ -188,7 +179,7 @@ bool readHyperlinkRecord(Sheet& sheet, std::uint16_t type, std::span<const std::
   Cursor f(body, obj::kNoBreaks, type, 0);
   if (type == obj::kRecHlinkTooltip) {
     f.u16();
-    const Range r = readRef8(f);
+    const Range r = f.ref8();
     std::u32string tip = withoutNul(obj::readUtf16(f, f.remaining() / 2));
     if (!f.ok()) {
       error = "HLINKTOOLTIP record is shorter than its fields";
@@ -203,7 +194,7 @@ bool readHyperlinkRecord(Sheet& sheet, std::uint16_t type, std::span<const std::
     return true;
   }
   Hyperlink h;
-  h.range = readRef8(f);
+  h.range = f.ref8();
   f.skip(16);
   f.u32();
   const std::uint32_t flags = f.u32();

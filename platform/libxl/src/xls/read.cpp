@@ -622,11 +622,7 @@ bool Reader::sheet(SheetEntry& entry, int index) {
           return fail(c);
         }
         for (std::size_t k = 0; k < count; ++k) {
-          Range m;
-          m.rowFirst = c.u16();
-          m.rowLast = c.u16();
-          m.colFirst = c.u16();
-          m.colLast = c.u16();
+          const Range m = c.ref8();
           // Ranges that overlap or leave the sheet are dropped, not fatal.
           if (m.valid() && m.colLast < kXlsCols && (m.rowFirst != m.rowLast || m.colFirst != m.colLast)) s.addMerge(m);
         }

@@ -174,11 +174,7 @@ bool readValidationRecord(Sheet& sheet, const ptg::WorkbookLinks& links, std::ui
   const std::size_t n = f.u16();
   if (!!f.ok() && n * 8 > f.remaining()) f.skip(n * 8);
   for (std::size_t i = 0; i < n && !!f.ok(); ++i) {
-    Range r;
-    r.rowFirst = f.u16();
-    r.rowLast = f.u16();
-    r.colFirst = f.u16();
-    r.colLast = f.u16();
+    const Range r = f.ref8();
     if (r.valid()) v.ranges.push_back(r);
   }
   if (!f.ok() || v.type > 7) {
